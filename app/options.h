@@ -1,0 +1,20 @@
+#pragma once
+// The command line.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct Options {
+  std::string replay;  // input script to play instead of the keyboard and mouse
+  std::string record;  // where to write the input of every pass
+  std::string trace;   // JSON Lines trace, "-" for standard output
+  bool traceDraws = false;
+  bool headless = false;
+  bool verbose = false;
+  std::vector<std::pair<long, std::string>> screenshots;  // pass, PNG file
+};
+
+// Parses argv. Returns -1 to go on and play, or the exit code to leave with
+// (0 after --help or --version, 2 for a bad command line, with a message).
+int parseOptions(int argc, char** argv, Options& options);

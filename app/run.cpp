@@ -1,0 +1,168 @@
+#include "app/run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/draw_log.h"
+#include "app/main_loop.h"
+#include "app/recorder.h"
+#include "app/script.h"
+#include "app/trace.h"
+#include "game/images.h"
+#include "platform/desktop.h"
+#include "platform/sdl_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitStartUp = 1;
+constexpr int kExitUsage = 2;
+
+int usageError(const std::string& message) {
+  std::cerr << "nupureo: " << message << "\n";
+  return kExitUsage;
+}
+
+int startUpError(const std::string& message, bool window) {
+  std::cerr << "nupureo: " << message << "\n";
+  if (window) platform::showErrorBox("ヌプレオ", message);
+  return kExitStartUp;
+}
+
+// A screenshot path must be writable before the game starts, not at pass N.
+bool writable(const std::string& path) {
+  const bool existed = fs::exists(path);
+  std::ofstream probe(path, std::ios::app | std::ios::binary);
+  if (!probe) return false;
+  probe.close();
+  if (!existed) fs::remove(path);
+  return true;
+}
+
+// The images live in 画像/ under the working directory, as they always did;
+// failing that, next to the executable, so the binary runs from anywhere.
+std::string imageRoot() {
+  std::error_code ec;
+  if (fs::is_directory("画像", ec)) return {};
+  const std::string exeFolder = platform::executableFolder();
+  if (!exeFolder.empty() && fs::is_directory(fs::path(exeFolder) / "画像", ec)) return exeFolder;
+  return {};
+}
+
+std::string lookedIn(const std::string& root) {
+  std::error_code ec;
+  const std::string cwd = (fs::current_path(ec) / "画像").string();
+  const std::string exe = platform::executableFolder();
+  std::string where = cwd;
+  if (!exe.empty()) where += " and " + (fs::path(exe) / "画像").string();
+  if (!root.empty()) where += " (using " + (fs::path(root) / "画像").string() + ")";
+  return where;
+}
+
+class TraceOut {
+public:
+  bool open(const std::string& path) {
+    if (path.empty()) return true;
+    if (path == "-") {
+      out_ = &std::cout;
+      return true;
+    }
+    file_.open(path, std::ios::binary | std::ios::trunc);
+    out_ = &file_;
+    return static_cast<bool>(file_);
+  }
+  bool enabled() const { return out_ != nullptr; }
+  void write(const nlohmann::ordered_json& line) { *out_ << line.dump() << '\n'; }
+  void flush() {
+    if (out_ != nullptr) out_->flush();
+  }
+
+private:
+  std::ofstream file_;
+  std::ostream* out_ = nullptr;
+};
+
+}  // namespace
+
+int run(const Options& options) {
+  // Everything the command line names is checked before the game starts.
+  std::optional<script::Player> replay;
+  if (!options.replay.empty()) {
+    std::vector<script::Line> lines;
+    std::string error;
+    if (!script::load(options.replay, lines, error)) return usageError(error);
+    replay.emplace(std::move(lines));
+  }
+  TraceOut traceOut;
+  if (!traceOut.open(options.trace)) return usageError(options.trace + ": cannot write the trace");
+  std::FILE* recordFile = nullptr;
+  if (!options.record.empty()) {
+    std::string error;
+    recordFile = script::Recorder::open(options.record, error);
+    if (recordFile == nullptr) return usageError(error);
+  }
+  for (const auto& [pass, path] : options.screenshots)
+    if (!writable(path)) return usageError(path + ": cannot write the screenshot");
+
+  const bool window = !options.headless;
+  platform::SdlPlatform backend(window ? platform::SdlPlatform::Kind::Window : platform::SdlPlatform::Kind::Headless,
+                                replay ? &*replay : nullptr);
+  const std::string root = imageRoot();
+  backend.setImageRoot(root);
+  std::unique_ptr<DrawLog> drawLog;
+  platform::Platform* top = &backend;
+  if (options.traceDraws) {
+    drawLog = std::make_unique<DrawLog>(backend);
+    top = drawLog.get();
+  }
+  platform::install(top);
+
+  MainLoop loop;
+  if (loop.startKit() != 0) {
+    if (recordFile != nullptr) std::fclose(recordFile);
+    return startUpError(backend.lastError(), window);
+  }
+  if (options.verbose) std::cerr << "nupureo: renderer " << backend.rendererName() << "\n";
+  for (const char* image : images::kAll) {
+    if (top->loadImage(image) < 0) {
+      loop.shutDown();
+      if (recordFile != nullptr) std::fclose(recordFile);
+      return startUpError(std::string("cannot load the image \"") + image + "\"; looked in " + lookedIn(root) +
+                              ". Run the game from the folder that holds 画像/ (or keep 画像/ next to the "
+                              "program), and restore the file: tools/make_images writes all twelve.",
+                          window);
+    }
+  }
+
+  std::optional<script::Recorder> recorder;
+  if (recordFile != nullptr) {
+    recorder.emplace(replay ? static_cast<platform::InputSource&>(*replay) : backend.liveInput(), recordFile);
+    backend.setInput(&*recorder);
+  }
+
+  loop.buildStartGame();
+  for (long pass = 0;; ++pass) {
+    bool shotDue = false;
+    for (const auto& shot : options.screenshots) shotDue = shotDue || shot.first == pass;
+    backend.setRasterising(window || shotDue);
+    if (!loop.runPass()) break;
+    if (traceOut.enabled()) {
+      nlohmann::ordered_json line = trace::pass(pass, mode, loop.game());
+      if (drawLog) line["draws"] = drawLog->take();
+      traceOut.write(line);
+    }
+    for (const auto& [at, path] : options.screenshots) {
+      if (at != pass) continue;
+      std::string error;
+      if (!backend.saveScreenshot(path, error)) std::cerr << "nupureo: " << path << ": " << error << "\n";
+    }
+  }
+  traceOut.flush();
+  loop.shutDown();
+  return 0;
+}

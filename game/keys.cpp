@@ -1,0 +1,3 @@
+#include "game/keys.h"
+
+unsigned char keyState[256] = {};
