@@ -4,10 +4,10 @@ namespace testing_support {
 
 FakePlatform::FakePlatform() {
   sizes = {
-      {"tama.bmp", {30, 30}},           {"aoball.bmp", {12, 12}},         {"akaball.bmp", {12, 12}},
-      {"sikaku4.bmp", {40, 8}},         {"sirosikaku.bmp", {40, 8}},      {"usumurashikaku.bmp", {40, 40}},
-      {"sikaku,320,60.bmp", {320, 20}}, {"sikaku11.bmp", {80, 20}},       {"yazirusi,320,25.bmp", {320, 25}},
-      {"sikaku12.bmp", {80, 20}},       {"sikaku8.bmp", {40, 40}},        {"kishikaku.bmp", {40, 40}},
+      {"tama.bmp", {30, 30}},           {"aoball.bmp", {12, 12}},    {"akaball.bmp", {12, 12}},
+      {"sikaku4.bmp", {40, 8}},         {"sirosikaku.bmp", {40, 8}}, {"usumurashikaku.bmp", {40, 40}},
+      {"sikaku,320,60.bmp", {320, 20}}, {"sikaku11.bmp", {80, 20}},  {"yazirusi,320,25.bmp", {320, 25}},
+      {"sikaku12.bmp", {80, 20}},       {"sikaku8.bmp", {40, 40}},   {"kishikaku.bmp", {40, 40}},
   };
 }
 
@@ -79,12 +79,15 @@ int FakePlatform::drawImage(int x, int y, int handle, int transparent) {
   return fileOf(handle).empty() ? -1 : 0;
 }
 int FakePlatform::fillBox(int x1, int y1, int x2, int y2, platform::Colour colour, int filled) {
-  calls.push_back({"box", {x1, y1, x2, y2, platform::redOf(colour), platform::greenOf(colour),
-                           platform::blueOf(colour), filled},
-                   ""});
+  calls.push_back(
+      {"box",
+       {x1, y1, x2, y2, platform::redOf(colour), platform::greenOf(colour), platform::blueOf(colour), filled},
+       ""});
   return 0;
 }
-platform::Colour FakePlatform::colour(int red, int green, int blue) { return platform::makeColour(red, green, blue); }
+platform::Colour FakePlatform::colour(int red, int green, int blue) {
+  return platform::makeColour(red, green, blue);
+}
 int FakePlatform::drawText(int x, int y, const char* text, platform::Colour colour, platform::Colour) {
   calls.push_back({"text", {x, y, static_cast<int>(colour), fontSize, fontThickness}, text});
   return 0;
@@ -99,7 +102,9 @@ int FakePlatform::setFontThickness(int thickness) {
   calls.push_back({"fontThickness", {thickness}, ""});
   return 0;
 }
-int FakePlatform::mouseButtons() { return input.buttons; }
+int FakePlatform::mouseButtons() {
+  return input.buttons;
+}
 int FakePlatform::mousePosition(int* x, int* y) {
   *x = input.mouseX;
   *y = input.mouseY;

@@ -12,19 +12,19 @@
 namespace testing_support {
 
 struct Call {
-  std::string op;        // "image", "box", "text", "fontSize", "fontThickness", "load", "present", ...
+  std::string op;         // "image", "box", "text", "fontSize", "fontThickness", "load", "present", ...
   std::vector<int> args;  // numbers in argument order
   std::string text;       // file name of an image, or the text drawn
   bool operator==(const Call&) const = default;
 };
 
 class FakePlatform : public platform::Platform {
-public:
+ public:
   // The sizes the committed bitmaps have; tests may change them.
   FakePlatform();
 
   std::map<std::string, std::pair<int, int>> sizes;  // file name without folder -> size
-  platform::PassInput input;                          // what every read of this pass returns
+  platform::PassInput input;                         // what every read of this pass returns
   std::vector<Call> calls;
   int presentResult = 0;
   int messagesResult = 0;
@@ -56,13 +56,13 @@ public:
   int mouseButtons() override;
   int mousePosition(int* x, int* y) override;
 
-private:
+ private:
   std::vector<std::string> handles_;  // handle -> file name
 };
 
 // Installs a FakePlatform for the lifetime of the object.
 class InstalledFake {
-public:
+ public:
   InstalledFake() { platform::install(&fake); }
   ~InstalledFake() { platform::install(nullptr); }
   FakePlatform fake;

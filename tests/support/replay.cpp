@@ -23,7 +23,9 @@ TempDir::~TempDir() {
   fs::remove_all(root_, ec);
 }
 
-std::string TempDir::path(const std::string& name) const { return name.empty() ? root_ : root_ + "/" + name; }
+std::string TempDir::path(const std::string& name) const {
+  return name.empty() ? root_ : root_ + "/" + name;
+}
 
 ReplayRun runProgram(std::vector<std::string> args, bool traced) {
   TempDir dir;

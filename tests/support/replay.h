@@ -1,10 +1,9 @@
 #pragma once
 // Runs the real program headless in this process and reads its trace back.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace testing_support {
 
@@ -22,14 +21,14 @@ ReplayRun runProgram(std::vector<std::string> args, bool traced = true);
 
 // A temporary folder for one test, removed when the object goes.
 class TempDir {
-public:
+ public:
   TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   std::string path(const std::string& name = "") const;
 
-private:
+ private:
   std::string root_;
 };
 

@@ -1,0 +1,73 @@
+// A bad command line or a bad file is refused with exit code 2 before the game starts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/replay.h"
+#include "tests/support/subprocess.h"
+
+using testing_support::inFolder;
+using testing_support::runGame;
+using testing_support::TempDir;
+
+namespace {
+
+struct BadCall {
+  const char* label;
+  std::vector<std::string> args;
+  const char* mentions;
+};
+
+TEST(CommandLine, RefusesWithExitTwoAndSaysWhy) {
+  TempDir dir;
+  const std::string good = std::string(NUPUREO_REPLAYS) + "/title_and_start.txt";
+  std::ofstream(dir.path("bad.txt")) << "# ok\n3 - 0 0 0\n2 jump 0 0 0\n";
+  const std::string noFolder = dir.path("no/such/folder/");
+  const BadCall calls[] = {
+      {"unknown option", {"--fly"}, "--fly"},
+      {"missing replay", {"--headless", "--replay", dir.path("none.txt")}, "none.txt"},
+      {"replay is a folder", {"--headless", "--replay", dir.path()}, "folder"},
+      {"malformed script", {"--headless", "--replay", dir.path("bad.txt")}, "bad.txt:3: unknown key 'jump'"},
+      {"headless without replay", {"--headless"}, "--replay"},
+      {"unwritable trace", {"--headless", "--replay", good, "--trace", noFolder + "t.jsonl"}, "t.jsonl"},
+      {"unwritable record", {"--headless", "--replay", good, "--record", noFolder + "r.txt"}, "r.txt"},
+      {"unwritable screenshot",
+       {"--headless", "--replay", good, "--screenshot", "3:" + noFolder + "s.png"},
+       "s.png"},
+      {"screenshot without pass", {"--headless", "--replay", good, "--screenshot", "s.png"}, "N:FILE.png"},
+  };
+  for (const BadCall& call : calls) {
+    SCOPED_TRACE(call.label);
+    const auto result = runGame(call.args, inFolder(NUPUREO_SOURCE_DIR));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(call.mentions), std::string::npos) << result.err;
+  }
+}
+
+TEST(CommandLine, HelpAndVersionTellTheTruth) {
+  const auto help = runGame({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* option : {"--replay", "--record", "--headless", "--trace", "--trace-draws", "--screenshot",
+                             "--version", "Exit codes"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  const auto version = runGame({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("nupureo ", 0), 0u) << version.out;
+}
+
+TEST(CommandLine, ScreenshotIsWrittenAtTheEndOfItsPass) {
+  TempDir dir;
+  const auto result =
+      runGame({"--headless", "--replay", std::string(NUPUREO_REPLAYS) + "/title_and_start.txt",
+               "--screenshot", "2:" + dir.path("title.png"), "--screenshot", "65:" + dir.path("play.png"),
+               "--screenshot", "500:" + dir.path("never.png")},
+              inFolder(NUPUREO_SOURCE_DIR));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_GT(std::filesystem::file_size(dir.path("title.png")), 100u);
+  EXPECT_GT(std::filesystem::file_size(dir.path("play.png")), 100u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("never.png")));  // the run ended first
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// Runs the real program as a child process, for what only a whole process shows:
+// exit codes, messages, files left behind.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProcessResult {
+  int exitCode = -1;  // -1 if it did not exit normally
+  std::string out, err;
+};
+
+struct ProcessOptions {
+  std::string workingDirectory;                           // empty: inherit
+  std::map<std::string, std::optional<std::string>> env;  // set, or unset when nullopt
+  double timeoutSeconds = 60;                             // killed after this
+};
+
+// Options for a run in this folder, with these environment changes.
+ProcessOptions inFolder(const std::string& folder,
+                        std::map<std::string, std::optional<std::string>> env = {});
+
+// Runs the game binary with these arguments.
+ProcessResult runGame(const std::vector<std::string>& args, const ProcessOptions& options = {});
+
+// Starts the game binary in the background; returns its process id.
+int startGame(const std::vector<std::string>& args, const ProcessOptions& options,
+              const std::string& stdoutPath, const std::string& stderrPath);
+
+}  // namespace testing_support
