@@ -22,7 +22,8 @@ int DrawLog::loadImage(const char* path) {
   const int handle = inner_.loadImage(path);
   if (handle >= 0) {
     std::string name = path;
-    if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
+    if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos)
+      name.erase(0, slash + 1);
     files_[handle] = name;
   }
   return handle;

@@ -4,14 +4,13 @@
 // ["text",X,Y,TEXT,[R,G,B],SIZE,THICKNESS].
 
 #include <map>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/platform.h"
 
 class DrawLog : public platform::Platform {
-public:
+ public:
   explicit DrawLog(platform::Platform& inner) : inner_(inner) {}
 
   // The drawing calls since the last take, in order; clears the list.
@@ -27,7 +26,9 @@ public:
   int keyDown(int code) override { return inner_.keyDown(code); }
   int endKit() override { return inner_.endKit(); }
   int loadImage(const char* path) override;
-  int imageSize(int handle, int* width, int* height) override { return inner_.imageSize(handle, width, height); }
+  int imageSize(int handle, int* width, int* height) override {
+    return inner_.imageSize(handle, width, height);
+  }
   int drawImage(int x, int y, int handle, int transparent) override;
   int fillBox(int x1, int y1, int x2, int y2, platform::Colour colour, int filled) override;
   platform::Colour colour(int red, int green, int blue) override { return inner_.colour(red, green, blue); }
@@ -37,7 +38,7 @@ public:
   int mouseButtons() override { return inner_.mouseButtons(); }
   int mousePosition(int* x, int* y) override { return inner_.mousePosition(x, y); }
 
-private:
+ private:
   platform::Platform& inner_;
   nlohmann::ordered_json draws_ = nlohmann::ordered_json::array();
   std::map<int, std::string> files_;  // handle -> file name without folder

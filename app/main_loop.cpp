@@ -8,7 +8,9 @@
 
 int mode = 1;
 
-MainLoop::~MainLoop() { delete game_; }
+MainLoop::~MainLoop() {
+  delete game_;
+}
 
 int MainLoop::startUp() {
   const int started = startKit();
@@ -58,4 +60,6 @@ bool MainLoop::runPass() {
   return true;
 }
 
-void MainLoop::shutDown() { platform::current().endKit(); }
+void MainLoop::shutDown() {
+  platform::current().endKit();
+}

@@ -8,7 +8,7 @@ struct Game;
 extern int mode;
 
 class MainLoop {
-public:
+ public:
   MainLoop() = default;
   ~MainLoop();
   MainLoop(const MainLoop&) = delete;
@@ -29,6 +29,6 @@ public:
   // The current play-through, or nullptr between the end of play and Enter.
   Game* game() const { return game_; }
 
-private:
+ private:
   Game* game_ = nullptr;
 };

@@ -22,29 +22,41 @@ bool parseScreenshot(const std::string& text, std::pair<long, std::string>& shot
 
 int parseOptions(int argc, char** argv, Options& options) {
   CLI::App app{
-      "ヌプレオ (nupureo): a 2D platform game. Use the green blocks as footholds and travel from red block to "
-      "red block.\nControls: A/D walk, W or Space jump, left click drops a green block, Q clears them, Escape "
+      "ヌプレオ (nupureo): a 2D platform game. Use the green blocks as footholds and travel from red block "
+      "to "
+      "red block.\nControls: A/D walk, W or Space jump, left click drops a green block, Q clears them, "
+      "Escape "
       "returns to the title, Enter starts.\nWith no option the game opens its window and reads the keyboard "
       "and mouse.",
       "nupureo"};
   app.set_version_flag("--version", std::string("nupureo ") + NUPUREO_VERSION);
   std::vector<std::string> shots;
-  app.add_option("--replay", options.replay, "Take each pass's input from this input script instead of the "
-                                             "keyboard and mouse; the run ends when the script does");
-  app.add_option("--record", options.record, "Write every pass's input to this file as an input script");
+  app.add_option("--replay", options.replay,
+                 "Take each pass's input from this input script instead of the "
+                 "keyboard and mouse; the run ends when the script does")
+      ->type_name("FILE");
+  app.add_option("--record", options.record, "Write every pass's input to this file as an input script")
+      ->type_name("FILE");
   app.add_flag("--headless", options.headless, "Run without a window (needs --replay); nothing is paced")
       ->needs(app.get_option("--replay"));
-  app.add_option("--trace", options.trace, "Write the game state as one JSON object per pass to this file "
-                                           "(- for standard output)");
+  app.add_option("--trace", options.trace,
+                 "Write the game state as one JSON object per pass to this file "
+                 "(- for standard output)")
+      ->type_name("FILE");
   app.add_flag("--trace-draws", options.traceDraws, "Add each pass's drawing calls to the trace")
       ->needs(app.get_option("--trace"));
-  app.add_option("--screenshot", shots, "N:FILE.png: save the picture as it stands at the end of pass N "
-                                        "(0-based); may be repeated")
+  app.add_option("--screenshot", shots,
+                 "N:FILE.png: save the picture as it stands at the end of pass N "
+                 "(0-based); may be repeated")
+      ->type_name("N:FILE.png")
       ->take_all();
-  app.add_flag("-v,--verbose", options.verbose, "Say at start-up which renderer draws and where the images are");
+  app.add_flag("-v,--verbose", options.verbose,
+               "Say at start-up which renderer draws and where the images are");
   app.footer(
-      "Exit codes: 0 the window was closed or the replay ended; 1 the game could not start (missing image, no "
-      "font, no display); 2 bad command line or input script.\nInput scripts: one line per run of equal passes, "
+      "Exit codes: 0 the window was closed or the replay ended; 1 the game could not start (missing image, "
+      "no "
+      "font, no display); 2 bad command line or input script.\nInput scripts: one line per run of equal "
+      "passes, "
       "'<passes> <keys> <mouse-x> <mouse-y> <buttons>', e.g. '60 d+space 320 240 1'; keys are - or names "
       "joined by + from enter, esc, space, w, a, d, q. See README.md.");
 
@@ -57,7 +69,8 @@ int parseOptions(int argc, char** argv, Options& options) {
   for (const std::string& text : shots) {
     std::pair<long, std::string> shot;
     if (!parseScreenshot(text, shot)) {
-      std::cerr << "nupureo: --screenshot takes N:FILE.png with N a pass number from 0, not '" << text << "'\n";
+      std::cerr << "nupureo: --screenshot takes N:FILE.png with N a pass number from 0, not '" << text
+                << "'\n";
       return 2;
     }
     options.screenshots.push_back(shot);

@@ -37,8 +37,8 @@ bool Recorder::next(platform::PassInput& input) {
 // pass that ran.
 void Recorder::writeRun() {
   std::fseek(file_, runOffset_, SEEK_SET);
-  std::fprintf(file_, "%7ld %s %d %d %d\n", runPasses_, keysField(run_.keys).c_str(), run_.mouseX, run_.mouseY,
-               run_.buttons);
+  std::fprintf(file_, "%7ld %s %d %d %d\n", runPasses_, keysField(run_.keys).c_str(), run_.mouseX,
+               run_.mouseY, run_.buttons);
   std::fflush(file_);
 }
 

@@ -9,7 +9,7 @@
 namespace script {
 
 class Recorder : public platform::InputSource {
-public:
+ public:
   // Takes the input from `source` and writes it to `file`, which it owns.
   Recorder(platform::InputSource& source, std::FILE* file) : source_(source), file_(file) {}
   ~Recorder() override;
@@ -21,7 +21,7 @@ public:
 
   bool next(platform::PassInput& input) override;
 
-private:
+ private:
   void writeRun();
 
   platform::InputSource& source_;

@@ -65,7 +65,7 @@ std::string lookedIn(const std::string& root) {
 }
 
 class TraceOut {
-public:
+ public:
   bool open(const std::string& path) {
     if (path.empty()) return true;
     if (path == "-") {
@@ -82,7 +82,7 @@ public:
     if (out_ != nullptr) out_->flush();
   }
 
-private:
+ private:
   std::ofstream file_;
   std::ostream* out_ = nullptr;
 };
@@ -110,8 +110,9 @@ int run(const Options& options) {
     if (!writable(path)) return usageError(path + ": cannot write the screenshot");
 
   const bool window = !options.headless;
-  platform::SdlPlatform backend(window ? platform::SdlPlatform::Kind::Window : platform::SdlPlatform::Kind::Headless,
-                                replay ? &*replay : nullptr);
+  platform::SdlPlatform backend(
+      window ? platform::SdlPlatform::Kind::Window : platform::SdlPlatform::Kind::Headless,
+      replay ? &*replay : nullptr);
   const std::string root = imageRoot();
   backend.setImageRoot(root);
   std::unique_ptr<DrawLog> drawLog;
@@ -127,12 +128,18 @@ int run(const Options& options) {
     if (recordFile != nullptr) std::fclose(recordFile);
     return startUpError(backend.lastError(), window);
   }
-  if (options.verbose) std::cerr << "nupureo: renderer " << backend.rendererName() << "\n";
+  if (options.verbose) {
+    std::error_code ec;
+    const fs::path images = root.empty() ? fs::current_path(ec) / "画像" : fs::path(root) / "画像";
+    std::cerr << "nupureo: renderer " << backend.rendererName() << "; images from " << images.string()
+              << "\n";
+  }
   for (const char* image : images::kAll) {
     if (top->loadImage(image) < 0) {
       loop.shutDown();
       if (recordFile != nullptr) std::fclose(recordFile);
-      return startUpError(std::string("cannot load the image \"") + image + "\"; looked in " + lookedIn(root) +
+      return startUpError(std::string("cannot load the image \"") + image + "\"; looked in " +
+                              lookedIn(root) +
                               ". Run the game from the folder that holds 画像/ (or keep 画像/ next to the "
                               "program), and restore the file: tools/make_images writes all twelve.",
                           window);

@@ -41,7 +41,8 @@ std::string parseKeys(std::string_view field, std::uint8_t& keys) {
     for (const platform::KeyName& k : platform::kKeyNames)
       if (name == k.name) found = &k;
     if (found == nullptr)
-      return "unknown key '" + std::string(name) + "' (keys are enter, esc, space, w, a, d, q, or - for none)";
+      return "unknown key '" + std::string(name) +
+             "' (keys are enter, esc, space, w, a, d, q, or - for none)";
     if (keys & found->bit) return "key '" + std::string(name) + "' named twice";
     keys |= found->bit;
     if (plus == std::string_view::npos) return {};
@@ -54,8 +55,8 @@ std::string parseLine(std::string_view line, Line& out) {
   if (fields.size() != 5)
     return "expected 5 fields (passes keys mouse-x mouse-y buttons), found " + std::to_string(fields.size());
   if (!parseInteger(fields[0], out.passes) || out.passes < 1 || out.passes > kMaxPasses)
-    return "passes must be an integer from 1 to " + std::to_string(kMaxPasses) + ", not '" + std::string(fields[0]) +
-           "'";
+    return "passes must be an integer from 1 to " + std::to_string(kMaxPasses) + ", not '" +
+           std::string(fields[0]) + "'";
   if (std::string reason = parseKeys(fields[1], out.input.keys); !reason.empty()) return reason;
   if (!parseInteger(fields[2], out.input.mouseX))
     return "mouse-x must be a 32-bit integer, not '" + std::string(fields[2]) + "'";

@@ -31,11 +31,11 @@ std::string keysField(std::uint8_t keys);
 
 // Plays a parsed script back, one pass at a time.
 class Player : public platform::InputSource {
-public:
+ public:
   explicit Player(std::vector<Line> lines) : lines_(std::move(lines)) {}
   bool next(platform::PassInput& input) override;
 
-private:
+ private:
   std::vector<Line> lines_;
   std::size_t line_ = 0;
   long used_ = 0;  // passes already taken from lines_[line_]

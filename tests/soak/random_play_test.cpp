@@ -1,0 +1,168 @@
+// An hour of random play in each stage (216 000 passes at 60 per second),
+// with the game's invariants checked on every pass's trace.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/main_loop.h"
+#include "app/script.h"
+#include "app/trace.h"
+#include "game/game.h"
+#include "platform/sdl_platform.h"
+
+namespace {
+
+constexpr long kRandomPasses = 216000;
+
+std::vector<platform::PassInput> expand(const std::vector<script::Line>& lines) {
+  std::vector<platform::PassInput> passes;
+  for (const auto& line : lines) passes.insert(passes.end(), line.passes, line.input);
+  return passes;
+}
+
+// Plays a prefix (from the title into the stage), then random input; when a
+// play-through ends the prefix is played again.
+class SoakInput : public platform::InputSource {
+ public:
+  SoakInput(std::vector<platform::PassInput> prefix, unsigned seed)
+      : prefix_(std::move(prefix)), random_(seed) {}
+
+  bool next(platform::PassInput& input) override {
+    if (at_ < prefix_.size()) {
+      input = prefix_[at_++];
+      return true;
+    }
+    if (randomLeft_ == 0) return false;
+    --randomLeft_;
+    if (hold_ == 0) pick();
+    --hold_;
+    input = current_;
+    return true;
+  }
+  void restart() { at_ = 0; }
+  bool inPrefix() const { return at_ < prefix_.size(); }
+
+ private:
+  void pick() {
+    // Walking, jumping, clicking and clearing, held as long as a person would;
+    // never Escape, so the stage lasts.
+    static constexpr std::uint8_t kKeys[] = {0,
+                                             platform::kBitA,
+                                             platform::kBitD,
+                                             platform::kBitW,
+                                             platform::kBitSpace,
+                                             platform::kBitQ,
+                                             platform::kBitA | platform::kBitW,
+                                             platform::kBitD | platform::kBitSpace,
+                                             platform::kBitA | platform::kBitD,
+                                             platform::kBitEnter};
+    current_.keys = kKeys[random_() % std::size(kKeys)];
+    current_.mouseX = static_cast<int>(random_() % 900) - 130;
+    current_.mouseY = static_cast<int>(random_() % 740) - 130;
+    current_.buttons = static_cast<std::uint8_t>(random_() % 8);
+    hold_ = 1 + static_cast<int>(random_() % 40);
+  }
+
+  std::vector<platform::PassInput> prefix_;
+  std::size_t at_ = 0;
+  std::mt19937 random_;
+  long randomLeft_ = kRandomPasses;
+  platform::PassInput current_;
+  int hold_ = 0;
+};
+
+// The first pass of clear.txt on which the stage is open.
+long stageOpens(int stage) {
+  std::vector<script::Line> lines;
+  std::string error;
+  EXPECT_TRUE(script::load(std::string(NUPUREO_REPLAYS) + "/clear.txt", lines, error)) << error;
+  script::Player input(lines);
+  platform::SdlPlatform backend(platform::SdlPlatform::Kind::Headless, &input);
+  backend.setImageRoot(NUPUREO_SOURCE_DIR);
+  backend.setRasterising(false);
+  platform::install(&backend);
+  MainLoop loop;
+  EXPECT_EQ(loop.startUp(), 0) << backend.lastError();
+  long found = -1;
+  for (long pass = 0; found < 0 && loop.runPass(); ++pass) {
+    const Game* game = loop.game();
+    if (mode != 0 || game == nullptr) continue;
+    if ((stage == 1) || (stage == 2 && !game->relayBlock()->hidden) ||
+        (stage == 3 && !game->goalBlock()->hidden))
+      found = pass;
+  }
+  loop.shutDown();
+  platform::install(nullptr);
+  return found;
+}
+
+void checkInvariants(const nlohmann::ordered_json& state, std::vector<bool>& moved, long pass) {
+  SCOPED_TRACE(pass);
+  const auto& cursor = state["cursor"];
+  const int cx = cursor["x"], cy = cursor["y"], cw = cursor["width"], ch = cursor["height"];
+  ASSERT_TRUE(cw / 2 <= cx && cx <= 640 - cw / 2) << cx;
+  ASSERT_TRUE(ch / 2 <= cy && cy <= 480 - ch / 2) << cy;
+  const int charge = cursor["charge"];
+  ASSERT_TRUE(0 <= charge && charge <= 100) << charge;
+  ASSERT_EQ(cursor["chargeBar"], charge);
+  int active = 0;
+  for (const auto& green : cursor["greens"]) active += green["active"].get<bool>() ? 1 : 0;
+  ASSERT_LE(active, 5);
+  ASSERT_GE(state["player"]["jumpTimer"].get<int>(), -11);
+  for (std::size_t i = 0; i < state["balls"].size(); ++i) {
+    const auto& ball = state["balls"][i];
+    if (!ball["inactive"].get<bool>()) moved[i] = true;
+    if (!moved[i]) continue;
+    const int x = ball["x"], y = ball["y"], w = ball["width"], h = ball["height"];
+    ASSERT_TRUE(w / 2 <= x && x <= 640 - w / 2) << "ball " << i << " x " << x;
+    ASSERT_TRUE(h / 2 <= y && y <= 480 - h / 2) << "ball " << i << " y " << y;
+  }
+}
+
+class RandomPlay : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomPlay, AnHourInTheStageKeepsEveryInvariant) {
+  const int stage = GetParam();
+  const long opens = stageOpens(stage);
+  ASSERT_GE(opens, 0) << "clear.txt never opens stage " << stage;
+
+  std::vector<script::Line> lines;
+  std::string error;
+  ASSERT_TRUE(script::load(std::string(NUPUREO_REPLAYS) + "/clear.txt", lines, error)) << error;
+  std::vector<platform::PassInput> prefix = expand(lines);
+  prefix.resize(opens + 1);
+  SoakInput input(prefix, 1000 + stage);
+  platform::SdlPlatform backend(platform::SdlPlatform::Kind::Headless, &input);
+  backend.setImageRoot(NUPUREO_SOURCE_DIR);
+  backend.setRasterising(false);
+  platform::install(&backend);
+  MainLoop loop;
+  ASSERT_EQ(loop.startUp(), 0) << backend.lastError();
+
+  std::vector<bool> moved(21, false);
+  long restarts = 0, inStage = 0;
+  for (long pass = 0; loop.runPass(); ++pass) {
+    if (loop.game() == nullptr || mode != 0) {
+      // Play ended: play the way back into the stage.
+      if (!input.inPrefix()) {
+        input.restart();
+        ++restarts;
+        moved.assign(21, false);
+      }
+      continue;
+    }
+    if (!input.inPrefix()) ++inStage;
+    checkInvariants(trace::gameState(loop.game()), moved, pass);
+    if (HasFatalFailure()) break;
+  }
+  loop.shutDown();
+  platform::install(nullptr);
+  RecordProperty("restarts", static_cast<int>(restarts));
+  EXPECT_GT(inStage, kRandomPasses / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, RandomPlay, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
+
+}  // namespace
