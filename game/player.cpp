@@ -10,7 +10,9 @@ constexpr int kLiftTicks = 10;
 constexpr double kGravity = 0.2;
 constexpr int kBottomLimit = 540;
 
-bool held(int code) { return keyState[code] == 1; }
+bool held(int code) {
+  return keyState[code] == 1;
+}
 }  // namespace
 
 // The player's own motion for one tick. Standing, landing and bumping are the
