@@ -66,7 +66,8 @@ Game::Game() {
   player = new Player;
   balls[0] = makeBall(images::kBlueBall, 80, 300);
   for (int j = 1; j <= 20; ++j) balls[j] = makeBall(images::kRedBall, (j % 10 + 1) * 50, 30 * (j - 1));
-  for (int i = 0; i < 14; ++i) blocks[i] = makeBlock(kLevel[i].image, kLevel[i].x, kLevel[i].y, kLevel[i].hidden);
+  for (int i = 0; i < 14; ++i)
+    blocks[i] = makeBlock(kLevel[i].image, kLevel[i].x, kLevel[i].y, kLevel[i].hidden);
   specials[0] = makeBlock(images::kRed, 50, 370, false);
   specials[1] = makeBlock(images::kRed, 50, 87, false);
   specials[2] = makeBlock(images::kYellow, 590, 320, false);

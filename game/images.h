@@ -15,6 +15,6 @@ inline constexpr const char* kGrey = "画像/sikaku12.bmp";
 inline constexpr const char* kRed = "画像/sikaku8.bmp";
 inline constexpr const char* kYellow = "画像/kishikaku.bmp";
 
-inline constexpr const char* kAll[12] = {kCursor,    kGreen, kPlayer,   kBlueBall, kRedBall, kPaleBlock,
-                                         kFloor,     kLightBlue, kArrowBar, kGrey,     kRed,     kYellow};
+inline constexpr const char* kAll[12] = {kCursor, kGreen,     kPlayer,   kBlueBall, kRedBall, kPaleBlock,
+                                         kFloor,  kLightBlue, kArrowBar, kGrey,     kRed,     kYellow};
 }  // namespace images

@@ -1,5 +1,5 @@
-#include "platform/platform.h"
 #include "game/game.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ bool Game::tick() {
   const bool ended = player->finished;
 
   for (Block* special : specials)
-    if (!special->hidden) drawCentred(special->x, special->y, special->width, special->height, special->image, 0);
+    if (!special->hidden)
+      drawCentred(special->x, special->y, special->width, special->height, special->image, 0);
 
   cursor->update();
 
