@@ -53,8 +53,8 @@ void Cursor::draw() {
   for (const GreenBlock& green : greens)
     if (green.active) p.drawImage(green.x - green.width / 2, green.y - green.height / 2, green.image, 1);
   p.drawImage(x - width / 2, y - height / 2, image, 1);
-  p.fillBox(x - width / 2, y - height / 2, x - width / 2 + chargeBar + 1, y + height / 2 + 1, p.colour(34, 177, 76),
-            1);
+  p.fillBox(x - width / 2, y - height / 2, x - width / 2 + chargeBar + 1, y + height / 2 + 1,
+            p.colour(34, 177, 76), 1);
 }
 
 // The button counts while held: holding it places one block per full charge.
