@@ -162,6 +162,7 @@ int run(const Options& options) {
       nlohmann::ordered_json line = trace::pass(pass, mode, loop.game());
       if (drawLog) line["draws"] = drawLog->take();
       traceOut.write(line);
+      if (window) traceOut.flush();  // a live trace can be followed as it grows
     }
     for (const auto& [at, path] : options.screenshots) {
       if (at != pass) continue;
