@@ -37,7 +37,9 @@ int bounce(Ball& ball, int ballX, int ballY, int ballW, int ballH, int X, int Y,
 }
 
 // Blocks the blue ball breaks; the floor slabs and arrow bars stay.
-bool breakable(int index) { return index <= 6 || index == 12 || index == 13; }
+bool breakable(int index) {
+  return index <= 6 || index == 12 || index == 13;
+}
 
 constexpr int kLightBlueBlock = 9;  // the blue ball passes through it
 
