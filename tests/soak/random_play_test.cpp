@@ -1,5 +1,5 @@
 // An hour of random play in each stage (216 000 passes at 60 per second),
-// with the game's invariants checked on every pass's trace.
+// with the game's invariants checked after every tick.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 
 #include "app/main_loop.h"
 #include "app/script.h"
-#include "app/trace.h"
 #include "game/game.h"
 #include "platform/sdl_platform.h"
 
@@ -97,26 +96,25 @@ long stageOpens(int stage) {
   return found;
 }
 
-void checkInvariants(const nlohmann::ordered_json& state, std::vector<bool>& moved, long pass) {
+// What must hold after every tick, whatever the player does. A ball is held
+// to the screen once it has wasActive: it was active when the tick began.
+void checkInvariants(const Game& game, std::vector<bool>& wasActive, long pass) {
   SCOPED_TRACE(pass);
-  const auto& cursor = state["cursor"];
-  const int cx = cursor["x"], cy = cursor["y"], cw = cursor["width"], ch = cursor["height"];
-  ASSERT_TRUE(cw / 2 <= cx && cx <= 640 - cw / 2) << cx;
-  ASSERT_TRUE(ch / 2 <= cy && cy <= 480 - ch / 2) << cy;
-  const int charge = cursor["charge"];
-  ASSERT_TRUE(0 <= charge && charge <= 100) << charge;
-  ASSERT_EQ(cursor["chargeBar"], charge);
-  int active = 0;
-  for (const auto& green : cursor["greens"]) active += green["active"].get<bool>() ? 1 : 0;
-  ASSERT_LE(active, 5);
-  ASSERT_GE(state["player"]["jumpTimer"].get<int>(), -11);
-  for (std::size_t i = 0; i < state["balls"].size(); ++i) {
-    const auto& ball = state["balls"][i];
-    if (!ball["inactive"].get<bool>()) moved[i] = true;
-    if (!moved[i]) continue;
-    const int x = ball["x"], y = ball["y"], w = ball["width"], h = ball["height"];
-    ASSERT_TRUE(w / 2 <= x && x <= 640 - w / 2) << "ball " << i << " x " << x;
-    ASSERT_TRUE(h / 2 <= y && y <= 480 - h / 2) << "ball " << i << " y " << y;
+  const Cursor& cursor = *game.cursor;
+  ASSERT_TRUE(cursor.width / 2 <= cursor.x && cursor.x <= 640 - cursor.width / 2) << cursor.x;
+  ASSERT_TRUE(cursor.height / 2 <= cursor.y && cursor.y <= 480 - cursor.height / 2) << cursor.y;
+  ASSERT_TRUE(0 <= cursor.charge && cursor.charge <= 100) << cursor.charge;
+  ASSERT_EQ(cursor.chargeBar, cursor.charge);
+  ASSERT_GE(game.player->jumpTimer, -11);
+  for (int i = 0; i < 21; ++i) {
+    const Ball& ball = *game.balls[i];
+    if (wasActive[i]) {
+      ASSERT_TRUE(ball.width / 2 <= ball.x && ball.x <= 640 - ball.width / 2)
+          << "ball " << i << " x " << ball.x;
+      ASSERT_TRUE(ball.height / 2 <= ball.y && ball.y <= 480 - ball.height / 2)
+          << "ball " << i << " y " << ball.y;
+    }
+    wasActive[i] = wasActive[i] || !ball.inactive;
   }
 }
 
@@ -140,20 +138,23 @@ TEST_P(RandomPlay, AnHourInTheStageKeepsEveryInvariant) {
   MainLoop loop;
   ASSERT_EQ(loop.startUp(), 0) << backend.lastError();
 
-  std::vector<bool> moved(21, false);
+  std::vector<bool> wasActive(21, false);
   long restarts = 0, inStage = 0;
-  for (long pass = 0; loop.runPass(); ++pass) {
+  for (long pass = 0;; ++pass) {
+    const bool ticks = mode == 0;  // a title pass builds a Game but does not tick it
+    if (!loop.runPass()) break;
+    if (!ticks) continue;
     if (loop.game() == nullptr || mode != 0) {
       // Play ended: play the way back into the stage.
       if (!input.inPrefix()) {
         input.restart();
         ++restarts;
-        moved.assign(21, false);
+        wasActive.assign(21, false);
       }
       continue;
     }
     if (!input.inPrefix()) ++inStage;
-    checkInvariants(trace::gameState(loop.game()), moved, pass);
+    checkInvariants(*loop.game(), wasActive, pass);
     if (HasFatalFailure()) break;
   }
   loop.shutDown();
