@@ -103,6 +103,17 @@ bool isSoftwareGl(const std::string& glRenderer) {
   return false;
 }
 
+// Whether the machine has a GPU that GL could run on. Only Linux tells this
+// cheaply (DRM device nodes); elsewhere assume it has.
+bool gpuDevicePresent() {
+#if defined(__linux__)
+  std::error_code ec;
+  return std::filesystem::exists("/dev/dri", ec);
+#else
+  return true;
+#endif
+}
+
 // The GL renderer string of the renderer's context.
 std::string glRendererString(SDL_Renderer* renderer) {
   // Drawing anything makes the renderer's context current.
@@ -208,8 +219,19 @@ bool SdlPlatform::Impl::openWindow() {
     return false;
   }
   videoUp = true;
+  // SDL falls back to drivers that draw nowhere a person can see; a game
+  // window needs a real one.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    error =
+        "cannot open the game window: no display could be opened (only SDL's \"" + driver +
+        "\" video driver is available). Check that DISPLAY names a running X server, or use the --headless "
+        "option to run without a window.";
+    return false;
+  }
+  // Hidden until the renderer is chosen: trying GL may make SDL replace the window.
   window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                            kScreenHeight, SDL_WINDOW_SHOWN);
+                            kScreenHeight, SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     error = std::string("cannot create the game window: ") + SDL_GetError();
     return false;
@@ -219,6 +241,7 @@ bool SdlPlatform::Impl::openWindow() {
     error = std::string("cannot create a renderer for the game window: ") + SDL_GetError();
     return false;
   }
+  SDL_ShowWindow(window);
   // A new window should be the active one; without a window manager nobody
   // else would give it the keyboard.
   SDL_RaiseWindow(window);
@@ -230,6 +253,13 @@ bool SdlPlatform::Impl::openWindow() {
 void SdlPlatform::Impl::pickWindowRenderer() {
   // Pacing is ours, not the display's.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // Without a GPU device any GL is a software rasteriser: skip probing it,
+  // which would load it (tens of megabytes) only to throw it away.
+  if (!gpuDevicePresent()) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    rendererName = "software (no GPU device)";
+    return;
+  }
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (renderer != nullptr) {
     SDL_RendererInfo info{};

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -221,9 +222,12 @@ TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
   const long playing = lineCount(dir.path("live.jsonl"));
   ASSERT_GT(playing, 10);
 
-  const int clock = x.spawn({"xclock"}, "", "");
-  const Window other = x.waitForWindow(clock, 10);
-  ASSERT_NE(other, 0u) << "xclock did not show";
+  // xmessage takes the keyboard focus when activated (xclock, for one, does not).
+  const int otherPid = x.spawn({"xmessage", "-geometry", "+700+500", "another window"}, "", "");
+  // It sets no _NET_WM_PID; find it by its class.
+  const Window other = std::strtoul(
+      x.output("timeout 10 xdotool search --sync --onlyvisible --class xmessage").c_str(), nullptr, 10);
+  ASSERT_NE(other, 0u) << "xmessage did not show";
   x.run("xdotool windowactivate --sync " + std::to_string(other));
   sleepMs(300);  // a pass already under way may finish
   const long paused = lineCount(dir.path("live.jsonl"));
@@ -239,8 +243,8 @@ TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
   x.run("xdotool windowactivate --sync " + std::to_string(other));
   sleepMs(300);
   EXPECT_EQ(close(w), 0);
-  kill(clock, SIGTERM);
-  e2e::waitExit(clock, 5);
+  kill(otherPid, SIGTERM);
+  e2e::waitExit(otherPid, 5);
 }
 
 }  // namespace
