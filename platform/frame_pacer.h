@@ -19,8 +19,9 @@ struct PacerClock {
 
 class FramePacer {
  public:
-  // The OS may oversleep by a millisecond or so; the last stretch is spun.
-  static constexpr std::int64_t kDefaultSpinNs = 1'000'000;
+  // A sleep may overrun by a fraction of a millisecond; the last stretch is
+  // yielded away instead. Kept short: every microsecond of it is CPU time.
+  static constexpr std::int64_t kDefaultSpinNs = 100'000;
 
   explicit FramePacer(int passesPerSecond = 60, PacerClock clock = PacerClock::steady(),
                       std::int64_t spinNs = kDefaultSpinNs);

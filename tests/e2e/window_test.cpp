@@ -178,14 +178,14 @@ TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
   ASSERT_NE(w, 0u);
   // Start-up: from exec to the first title frame on the screen.
   double firstFrameMs = -1;
+  // Polls the rows of the first line only, so that a look costs little.
   while (firstFrameMs < 0 && Clock::now() - started < std::chrono::seconds(10)) {
-    const auto pixels = capture(w);
-    for (int xx = 0; xx < 640 && firstFrameMs < 0 && !pixels.empty(); ++xx)
-      for (int y = 200; y < 225; ++y)
-        if (at(pixels, xx, y) == 0xFFFFFF) {
-          firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-          break;
-        }
+    const auto rows = x.capture(w, 640, 25, 0, 200);
+    for (std::uint32_t pixel : rows)
+      if (pixel == 0xFFFFFF) {
+        firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        break;
+      }
   }
   x.run("xdotool windowactivate --sync " + std::to_string(w));
   sleepMs(1000);

@@ -188,14 +188,20 @@ std::string XSession::netWmName(Window window) const {
   return result;
 }
 
-std::vector<std::uint32_t> XSession::capture(Window window, int width, int height) const {
+std::vector<std::uint32_t> XSession::capture(Window window, int width, int height, int x, int y) const {
   std::vector<std::uint32_t> pixels;
-  XImage* image = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display_, window, x, y, width, height, AllPlanes, ZPixmap);
   if (image == nullptr) return pixels;
   pixels.reserve(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+  for (int row = 0; row < height; ++row) {
+    if (image->bits_per_pixel == 32) {  // the usual TrueColor layout: read the rows directly
+      const auto* line = reinterpret_cast<const std::uint32_t*>(image->data + row * image->bytes_per_line);
+      for (int col = 0; col < width; ++col) pixels.push_back(line[col] & 0xFFFFFF);
+    } else {
+      for (int col = 0; col < width; ++col)
+        pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFF);
+    }
+  }
   XDestroyImage(image);
   return pixels;
 }

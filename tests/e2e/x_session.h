@@ -33,8 +33,8 @@ class XSession {
   Window windowOf(int pid) const;
   Window waitForWindow(int pid, double seconds) const;
   std::string netWmName(Window window) const;
-  // The window's pixels as 0xRRGGBB, row by row.
-  std::vector<std::uint32_t> capture(Window window, int width, int height) const;
+  // The window's pixels as 0xRRGGBB, row by row, of the area from (x, y).
+  std::vector<std::uint32_t> capture(Window window, int width, int height, int x = 0, int y = 0) const;
 
  private:
   int xvfb_ = -1, wm_ = -1;
