@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "rules/contact.h"
 
 namespace {
 constexpr int kNearMargin = 2;
@@ -18,6 +19,9 @@ void Game::collidePlayerWithBlocks() {
   const int playerBottom = playerY + playerH / 2;
   const int playerLeft = playerX - playerW / 2;
   const int playerRight = playerX + playerW / 2;
+  // The ball box and the copy stay put for the whole pass.
+  const rules::Box ballBox{ballX, ballY, ballW, ballH};
+  const rules::Contact contact = rules::contact(ballBox, playerX, playerY, playerW, playerH);
 
   for (int i = 0; i < 14; ++i) {
     Block& block = *blocks[i];
@@ -44,14 +48,9 @@ void Game::collidePlayerWithBlocks() {
         for (int k = 5; k <= 13; ++k) blocks[k]->hidden = false;
     };
 
-    // First stage: the ball box, not the block.
-    const int boxTop = ballY - ballH / 2;
-    const int boxBottom = ballY + ballH / 2;
-    const int boxLeft = ballX - ballW / 2;
-    const int boxRight = ballX + ballW / 2;
-    const bool centreXInBox = boxLeft < playerX && playerX < boxRight;
-    const bool centreYInBox = boxTop < playerY && playerY < boxBottom;
-    if (boxTop < playerBottom && playerBottom < boxBottom && centreXInBox) {
+    // First stage: the ball box, not the block. Only its feet case looks at
+    // the block; the other cases correct against the box.
+    if (contact == rules::Contact::Landing) {
       if (i == 13 && playerBottom > blockTop) {
         player->y = belowY;
       } else if (playerBottom < blockBottom) {
@@ -59,15 +58,8 @@ void Game::collidePlayerWithBlocks() {
         player->onGround = true;
       }
       block9Rule();
-    } else if (boxTop < playerTop && playerTop < boxBottom && centreXInBox) {
-      player->y = ballY + ballH / 2 + playerH / 2 - 1;
-    } else if (centreYInBox && ballX - ballW < playerRight && playerRight < boxRight) {
-      // The lower bound takes the whole width, not its half.
-      player->x = ballX - ballW / 2 - playerW / 2;
-    } else if (centreYInBox && boxLeft < playerLeft && playerLeft < boxRight) {
-      player->x = ballX + ballW / 2 + playerW / 2;
     } else {
-      player->onGround = false;
+      rules::settle(*player, contact, ballBox, playerW, playerH);
     }
 
     // Second stage: the block itself, head first.

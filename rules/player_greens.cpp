@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "rules/contact.h"
 
 namespace {
 constexpr int kNearMarginY = 5;
@@ -10,11 +11,6 @@ constexpr int kNearMarginX = 1;
 // Makes the placed green blocks solid for the player. It takes no copy of its
 // own: it reads the position the first player-against-blocks pass copied.
 void Game::collidePlayerWithGreens() {
-  const int playerTop = playerY - playerH / 2;
-  const int playerBottom = playerY + playerH / 2;
-  const int playerLeft = playerX - playerW / 2;
-  const int playerRight = playerX + playerW / 2;
-
   for (const GreenBlock& green : cursor->greens) {
     if (!green.active) continue;
     greenX = green.x;
@@ -24,25 +20,8 @@ void Game::collidePlayerWithGreens() {
         std::abs(greenX - playerX) > greenW / 2 + playerW / 2 + kNearMarginX)
       continue;
 
-    const int greenTop = greenY - greenH / 2;
-    const int greenBottom = greenY + greenH / 2;
-    const int greenLeft = greenX - greenW / 2;
-    const int greenRight = greenX + greenW / 2;
-    const bool centreXInside = greenLeft < playerX && playerX < greenRight;
-    const bool centreYInside = greenTop < playerY && playerY < greenBottom;
-
-    if (greenTop < playerBottom && playerBottom < greenBottom && centreXInside) {
-      player->y = greenY - greenH / 2 - playerH / 2 + 1;
-      player->onGround = true;
-    } else if (greenTop < playerTop && playerTop < greenBottom && centreXInside) {
-      player->y = greenY + greenH / 2 + playerH / 2 - 1;
-    } else if (centreYInside && greenX - greenW < playerRight && playerRight < greenRight) {
-      // The lower bound takes the whole width, not its half.
-      player->x = greenX - greenW / 2 - playerW / 2;
-    } else if (centreYInside && greenLeft < playerLeft && playerLeft < greenRight) {
-      player->x = greenX + greenW / 2 + playerW / 2;
-    } else {
-      player->onGround = false;
-    }
+    // Every entry collides with the first entry's size.
+    const rules::Box box{greenX, greenY, greenW, greenH};
+    rules::settle(*player, rules::contact(box, playerX, playerY, playerW, playerH), box, playerW, playerH);
   }
 }

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "rules/contact.h"
 
 namespace {
 constexpr int kNearMargin = 2;
@@ -33,9 +34,6 @@ void openStage3(Game& game) {
 // earlier landing showed is examined later in the same pass.
 void Game::collidePlayerWithSpecials() {
   const int playerTop = playerY - playerH / 2;
-  const int playerBottom = playerY + playerH / 2;
-  const int playerLeft = playerX - playerW / 2;
-  const int playerRight = playerX + playerW / 2;
 
   for (int i = 0; i < 3; ++i) {
     if (specials[i]->hidden) continue;
@@ -45,32 +43,19 @@ void Game::collidePlayerWithSpecials() {
     if (std::abs(specialY - playerY) > specialH / 2 + playerH / 2 + kNearMargin) continue;
     if (std::abs(specialX - playerX) > specialW / 2 + playerW / 2 + kNearMargin) continue;
 
-    const int top = specialY - specialH / 2;
-    const int bottom = specialY + specialH / 2;
-    const int left = specialX - specialW / 2;
-    const int right = specialX + specialW / 2;
-    const bool centreXInside = left < playerX && playerX < right;
-    const bool centreYInside = top < playerY && playerY < bottom;
+    // All three collide with the start block's size.
+    const rules::Box box{specialX, specialY, specialW, specialH};
+    const rules::Contact contact = rules::contact(box, playerX, playerY, playerW, playerH);
+    rules::settle(*player, contact, box, playerW, playerH);
+    if (contact != rules::Contact::Landing) continue;
 
-    if (top < playerBottom && playerBottom < bottom && centreXInside) {
-      player->y = specialY - specialH / 2 - playerH / 2 + 1;
-      player->onGround = true;
-      if (i == 0) {
-        if (playerTop < top) openStage2(*this);
-      } else if (i == 1) {
-        openStage3(*this);
-      } else {
-        player->finished = true;
-      }
-    } else if (top < playerTop && playerTop < bottom && centreXInside) {
-      player->y = specialY + specialH / 2 + playerH / 2 - 1;
-    } else if (centreYInside && specialX - specialW < playerRight && playerRight < right) {
-      // The lower bound takes the whole width, not its half.
-      player->x = specialX - specialW / 2 - playerW / 2;
-    } else if (centreYInside && left < playerLeft && playerLeft < right) {
-      player->x = specialX + specialW / 2 + playerW / 2;
+    if (i == 0) {
+      // Only a landing from above opens stage 2, judged on the copied position.
+      if (playerTop < specialY - specialH / 2) openStage2(*this);
+    } else if (i == 1) {
+      openStage3(*this);
     } else {
-      player->onGround = false;
+      player->finished = true;
     }
   }
 }
