@@ -54,14 +54,15 @@ std::string imageRoot() {
   return {};
 }
 
+// Where the images were looked for, for the message that says they are not there.
 std::string lookedIn(const std::string& root) {
   std::error_code ec;
   const std::string cwd = (fs::current_path(ec) / "画像").string();
   const std::string exe = platform::executableFolder();
-  std::string where = cwd;
-  if (!exe.empty()) where += " and " + (fs::path(exe) / "画像").string();
-  if (!root.empty()) where += " (using " + (fs::path(root) / "画像").string() + ")";
-  return where;
+  const std::string beside = exe.empty() ? "" : (fs::path(exe) / "画像").string();
+  if (!root.empty()) return cwd + " (no such folder) and " + beside;
+  if (fs::is_directory(cwd, ec)) return cwd;
+  return beside.empty() ? cwd + " (no such folder)" : cwd + " and " + beside + " (neither exists)";
 }
 
 class TraceOut {
