@@ -236,8 +236,11 @@ TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
 
   x.run("xdotool windowactivate --sync " + std::to_string(w));
   sleepMs(500);
-  EXPECT_GT(lineCount(dir.path("live.jsonl")), paused + 15)
-      << "the game did not go on when the focus came back";
+  const long resumed = lineCount(dir.path("live.jsonl"));
+  EXPECT_GT(resumed, paused + 15) << "the game did not go on when the focus came back";
+  // And at its own pace: no burst of catch-up passes for the time it stood still.
+  sleepMs(1000);
+  EXPECT_NEAR(lineCount(dir.path("live.jsonl")) - resumed, 60, 3);
 
   // Closing it while another window has the focus ends it normally.
   x.run("xdotool windowactivate --sync " + std::to_string(other));
