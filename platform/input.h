@@ -36,8 +36,12 @@ struct KeyName {
   const char* name;
 };
 inline constexpr KeyName kKeyNames[kKeyCount] = {
-    {kBitEnter, key::kEnter, "enter"}, {kBitEscape, key::kEscape, "esc"}, {kBitSpace, key::kSpace, "space"},
-    {kBitW, key::kW, "w"},             {kBitA, key::kA, "a"},             {kBitD, key::kD, "d"},
+    {kBitEnter, key::kEnter, "enter"},
+    {kBitEscape, key::kEscape, "esc"},
+    {kBitSpace, key::kSpace, "space"},
+    {kBitW, key::kW, "w"},
+    {kBitA, key::kA, "a"},
+    {kBitD, key::kD, "d"},
     {kBitQ, key::kQ, "q"},
 };
 
@@ -57,7 +61,7 @@ struct PassInput {
 
 // Supplies the input of each pass in turn.
 class InputSource {
-public:
+ public:
   virtual ~InputSource() = default;
   // Fills the next pass's input; false when there is none (the run is over).
   virtual bool next(PassInput& input) = 0;

@@ -15,7 +15,7 @@ constexpr int kScreenHeight = 480;
 constexpr int kBackBuffer = -2;  // screen code for "draw to the back buffer"
 
 class Platform {
-public:
+ public:
   virtual ~Platform() = default;
 
   virtual int changeWindowMode(int windowed) = 0;
@@ -62,8 +62,14 @@ inline Colour makeColour(int red, int green, int blue) {
   return (static_cast<Colour>(red & 0xFF) << 16) | (static_cast<Colour>(green & 0xFF) << 8) |
          static_cast<Colour>(blue & 0xFF);
 }
-inline int redOf(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
-inline int greenOf(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
-inline int blueOf(Colour c) { return static_cast<int>(c & 0xFF); }
+inline int redOf(Colour c) {
+  return static_cast<int>((c >> 16) & 0xFF);
+}
+inline int greenOf(Colour c) {
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+inline int blueOf(Colour c) {
+  return static_cast<int>(c & 0xFF);
+}
 
 }  // namespace platform

@@ -12,7 +12,7 @@
 namespace platform {
 
 class SdlPlatform : public Platform {
-public:
+ public:
   enum class Kind { Window, Headless };
 
   // input: where each pass's keyboard and mouse come from. nullptr means the
@@ -60,7 +60,7 @@ public:
   int mouseButtons() override;
   int mousePosition(int* x, int* y) override;
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

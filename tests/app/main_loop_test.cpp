@@ -16,7 +16,7 @@ constexpr std::uint8_t kEnter = platform::kBitEnter;
 constexpr std::uint8_t kEscape = platform::kBitEscape;
 
 class MainLoopTest : public ::testing::Test {
-protected:
+ protected:
   // Runs one pass with these keys held.
   bool pass(std::uint8_t keys) {
     platform.fake.input.keys = keys;
@@ -147,7 +147,7 @@ TEST_F(MainLoopTest, TitleDrawsItsLinesHeavyOnTheFirstPassOnly) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(texts[i].text, expected[i].text);
       EXPECT_EQ(texts[i].args, (std::vector<int>{expected[i].x, expected[i].y, 0xFFFFFF, expected[i].size,
-                                                  expected[i].thickness}));
+                                                 expected[i].thickness}));
     }
     EXPECT_EQ(platform.fake.fontSize, 16);
     EXPECT_EQ(platform.fake.fontThickness, 2);

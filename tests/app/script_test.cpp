@@ -52,11 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"-1 - 0 0 0", "passes"}, Malformed{"x - 0 0 0", "passes"},
                       Malformed{"1.5 - 0 0 0", "passes"}, Malformed{"1 jump 0 0 0", "unknown key 'jump'"},
                       Malformed{"1 W 0 0 0", "unknown key 'W'"}, Malformed{"1 a+ 0 0 0", "unknown key ''"},
-                      Malformed{"1 a+d+a 0 0 0", "'a' named twice"}, Malformed{"1 - 2147483648 0 0", "mouse-x"},
-                      Malformed{"1 - 0 -2147483649 0", "mouse-y"}, Malformed{"1 - 0x10 0 0", "mouse-x"},
-                      Malformed{"1 - 0 0 8", "buttons"}, Malformed{"1 - 0 0 -1", "buttons"},
-                      Malformed{"1 - 0 0", "found 4"}, Malformed{"1 - 0 0 0 0", "found 6"},
-                      Malformed{"1", "found 1"}));
+                      Malformed{"1 a+d+a 0 0 0", "'a' named twice"},
+                      Malformed{"1 - 2147483648 0 0", "mouse-x"}, Malformed{"1 - 0 -2147483649 0", "mouse-y"},
+                      Malformed{"1 - 0x10 0 0", "mouse-x"}, Malformed{"1 - 0 0 8", "buttons"},
+                      Malformed{"1 - 0 0 -1", "buttons"}, Malformed{"1 - 0 0", "found 4"},
+                      Malformed{"1 - 0 0 0 0", "found 6"}, Malformed{"1", "found 1"}));
 
 TEST(Script, PlayerHandsOutEachLineForItsPassesThenRunsOut) {
   script::Player player({{2, {platform::kBitA, 1, 2, 0}}, {1, {0, 3, 4, 1}}});

@@ -14,7 +14,7 @@ struct Place {
 };
 
 class Construction : public ::testing::Test {
-protected:
+ protected:
   InstalledFake platform;
 };
 
@@ -36,8 +36,8 @@ TEST_F(Construction, BuildsTheLevelInItsStartingState) {
     EXPECT_EQ(game.blocks[i]->hidden, blocks[i].hidden);
     EXPECT_EQ(platform.fake.fileOf(game.blocks[i]->image), blocks[i].file);
   }
-  const Place specials[3] = {{50, 370, false, "sikaku8.bmp"}, {50, 87, true, "sikaku8.bmp"},
-                             {590, 320, true, "kishikaku.bmp"}};
+  const Place specials[3] = {
+      {50, 370, false, "sikaku8.bmp"}, {50, 87, true, "sikaku8.bmp"}, {590, 320, true, "kishikaku.bmp"}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(game.specials[i]->x, specials[i].x);
@@ -68,7 +68,7 @@ TEST_F(Construction, PlacesTheBallsInactiveWithSpeedFive) {
   EXPECT_EQ(game.balls[0]->y, 300);
   EXPECT_EQ(platform.fake.fileOf(game.balls[0]->image), "aoball.bmp");
   // Red ball j: x = ((j mod 10) + 1) * 50, y = 30 * (j - 1); 10 and 20 stand at x = 50.
-  const int expected[][3] = {{1, 100, 0},   {2, 150, 30},   {9, 500, 240}, {10, 50, 270},
+  const int expected[][3] = {{1, 100, 0},    {2, 150, 30},   {9, 500, 240}, {10, 50, 270},
                              {11, 100, 300}, {17, 400, 480}, {20, 50, 570}};
   for (const auto& [j, x, y] : expected) {
     SCOPED_TRACE(j);

@@ -12,7 +12,7 @@ using testing_support::InstalledFake;
 namespace {
 
 class Tick : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { std::memset(keyState, 0, sizeof keyState); }
   void TearDown() override { std::memset(keyState, 0, sizeof keyState); }
 
@@ -37,11 +37,11 @@ TEST_F(Tick, DrawsInTheGamesLayerOrder) {
   game.tick();
 
   // Player, specials, greens, cursor, gauge, level blocks, balls, then help.
-  const std::vector<std::string> expected = {
-      "tama.bmp",          "sikaku8.bmp",        "sikaku4.bmp",        "sirosikaku.bmp",
-      "usumurashikaku.bmp", "usumurashikaku.bmp", "usumurashikaku.bmp", "usumurashikaku.bmp",
-      "usumurashikaku.bmp", "sikaku,320,60.bmp",  "sikaku,320,60.bmp",  "aoball.bmp",
-      "akaball.bmp"};
+  const std::vector<std::string> expected = {"tama.bmp",           "sikaku8.bmp",        "sikaku4.bmp",
+                                             "sirosikaku.bmp",     "usumurashikaku.bmp", "usumurashikaku.bmp",
+                                             "usumurashikaku.bmp", "usumurashikaku.bmp", "usumurashikaku.bmp",
+                                             "sikaku,320,60.bmp",  "sikaku,320,60.bmp",  "aoball.bmp",
+                                             "akaball.bmp"};
   EXPECT_EQ(drawnFiles(), expected);
 
   std::vector<std::string> ops;
@@ -63,9 +63,9 @@ TEST_F(Tick, HelpTextsOnlyWhileTheRelayBlockIsHidden) {
   game.tick();
   const auto texts = platform.fake.only("text");
   ASSERT_EQ(texts.size(), 5u);
-  const char* lines[] = {"移動: 右…D 左…A ジャンプ…W or SPACE", "緑ブロック出し(5個まで): 左クリック",
-                         "緑ブロック全消し: Q", "スタートの赤ブロックと水色ブロックに乗ると灰色ブロックが復活",
-                         "EACAPEで最初の画面に戻れます。"};
+  const char* lines[] = {
+      "移動: 右…D 左…A ジャンプ…W or SPACE", "緑ブロック出し(5個まで): 左クリック", "緑ブロック全消し: Q",
+      "スタートの赤ブロックと水色ブロックに乗ると灰色ブロックが復活", "EACAPEで最初の画面に戻れます。"};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(texts[i].text, lines[i]);
     EXPECT_EQ(texts[i].args[0], 100);
@@ -80,7 +80,7 @@ TEST_F(Tick, HelpTextsOnlyWhileTheRelayBlockIsHidden) {
 
 struct EdgeCase {
   const char* name;
-  int x, y, vx, vy;           // before the move
+  int x, y, vx, vy;  // before the move
   int wantX, wantY, wantVx, wantVy;
 };
 
@@ -103,20 +103,19 @@ TEST_P(BallEdges, MoveThenBounceOffTheScreenEdges) {
   EXPECT_EQ(ball.vy, c.wantVy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BallEdges,
-    ::testing::Values(EdgeCase{"free", 100, 100, 5, 5, 105, 105, 5, 5},
-                      EdgeCase{"onLeftLineStays", 11, 100, -5, 0, 6, 100, -5, 0},
-                      EdgeCase{"pastLeft", 10, 100, -5, 0, 6, 100, 5, 0},
-                      EdgeCase{"pastRight", 630, 100, 5, 0, 634, 100, -5, 0},
-                      EdgeCase{"pastTop", 100, 3, 0, -5, 100, 6, 0, 5},
-                      EdgeCase{"pastBottom", 100, 472, 0, 5, 100, 474, 0, -5},
-                      // Negated, not pointed inwards: a ball beyond the edge moving out
-                      // comes in; one beyond it moving in is turned back out.
-                      EdgeCase{"startsBelowMovingDown", 50, 570, 0, 5, 50, 474, 0, -5},
-                      EdgeCase{"startsBelowMovingUp", 50, 570, 0, -5, 50, 474, 0, 5},
-                      EdgeCase{"corner", 2, 2, -5, -5, 6, 6, 5, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, BallEdges,
+                         ::testing::Values(EdgeCase{"free", 100, 100, 5, 5, 105, 105, 5, 5},
+                                           EdgeCase{"onLeftLineStays", 11, 100, -5, 0, 6, 100, -5, 0},
+                                           EdgeCase{"pastLeft", 10, 100, -5, 0, 6, 100, 5, 0},
+                                           EdgeCase{"pastRight", 630, 100, 5, 0, 634, 100, -5, 0},
+                                           EdgeCase{"pastTop", 100, 3, 0, -5, 100, 6, 0, 5},
+                                           EdgeCase{"pastBottom", 100, 472, 0, 5, 100, 474, 0, -5},
+                                           // Negated, not pointed inwards: a ball beyond the edge moving out
+                                           // comes in; one beyond it moving in is turned back out.
+                                           EdgeCase{"startsBelowMovingDown", 50, 570, 0, 5, 50, 474, 0, -5},
+                                           EdgeCase{"startsBelowMovingUp", 50, 570, 0, -5, 50, 474, 0, 5},
+                                           EdgeCase{"corner", 2, 2, -5, -5, 6, 6, 5, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tick, InactiveBallsNeitherMoveNorDraw) {
   Game game;

@@ -34,9 +34,9 @@ TEST(Record, AKilledRecordingReplaysToTheSameTracePrefix) {
     script << "2 - 0 0 0\n1 enter 0 0 0\n";
     std::mt19937 random(7);
     for (int i = 0; i < 200000; ++i)
-      script << 1 + random() % 40 << ' ' << script::keysField(static_cast<std::uint8_t>(random() % 0x7E & ~1)) << ' '
-             << static_cast<int>(random() % 700) - 30 << ' ' << static_cast<int>(random() % 540) - 30 << ' '
-             << random() % 2 << '\n';
+      script << 1 + random() % 40 << ' ' << script::keysField(static_cast<std::uint8_t>(random() % 0x7E & ~1))
+             << ' ' << static_cast<int>(random() % 700) - 30 << ' ' << static_cast<int>(random() % 540) - 30
+             << ' ' << random() % 2 << '\n';
   }
   const int pid = testing_support::startGame({"--headless", "--replay", dir.path("drive.txt"), "--record",
                                               dir.path("rec.txt"), "--trace", dir.path("live.jsonl")},
@@ -47,7 +47,8 @@ TEST(Record, AKilledRecordingReplaysToTheSameTracePrefix) {
     const auto size = std::filesystem::file_size(dir.path("live.jsonl"), ec);
     return ec ? 0 : size;
   };
-  for (int i = 0; i < 400 && traced() < 2'000'000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 400 && traced() < 2'000'000; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -59,7 +60,10 @@ TEST(Record, AKilledRecordingReplaysToTheSameTracePrefix) {
   long passes = 0;
   for (const auto& l : recorded) passes += l.passes;
 
-  std::filesystem::copy_file(dir.path("rec.txt"), "/tmp/failed_rec.txt", std::filesystem::copy_options::overwrite_existing); std::filesystem::copy_file(dir.path("drive.txt"), "/tmp/failed_drive.txt", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(dir.path("rec.txt"), "/tmp/failed_rec.txt",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(dir.path("drive.txt"), "/tmp/failed_drive.txt",
+                             std::filesystem::copy_options::overwrite_existing);
   const auto replayed = testing_support::runProgram({"--headless", "--replay", dir.path("rec.txt")});
   ASSERT_EQ(replayed.exitCode, 0);
   EXPECT_EQ(static_cast<long>(replayed.passes.size()), passes);
