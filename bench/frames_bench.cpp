@@ -41,17 +41,17 @@ struct Scene {
   explicit Scene(int stage)
       : input(clearScript()), backend(platform::SdlPlatform::Kind::Headless, &input), log(backend) {
     backend.setImageRoot(NUPUREO_SOURCE_DIR);
-    backend.setRasterising(false);
+    // Drawn on the way in, as in a real game: the texts shown so far are
+    // already rendered when the measured frames begin.
     platform::install(&log);  // noting the images' file names as they load
     loop.startUp();
-    while (loop.runPass()) {
+    for (int pass = 0; loop.runPass(); ++pass) {
       const Game* g = loop.game();
-      if (stage == 0) break;
+      if (stage == 0 && pass == 1) break;  // the title as every pass after the first draws it
       if (mode != 0 || g == nullptr) continue;
       if ((stage == 1) || (stage == 2 && !g->relayBlock()->hidden) || (stage == 3 && !g->goalBlock()->hidden))
         break;
     }
-    backend.setRasterising(true);
     log.take();
     platform::install(&backend);
   }
@@ -75,47 +75,55 @@ struct Scene {
   MainLoop loop;
 };
 
-// The drawing calls of one frame of a scene, to draw the same picture by hand.
-nlohmann::ordered_json drawsOf(int stage) {
+// A scene's pictures change as it plays (balls move, blocks break), so the
+// game and its limit are compared over the same run of frames, after which
+// the scene starts again.
+constexpr int kFramesPerRun = 300;
+
+// The drawing calls of each frame of a run, to draw the same pictures by hand.
+std::vector<nlohmann::ordered_json> drawsOf(int stage) {
   Scene scene(stage);
+  std::vector<nlohmann::ordered_json> frames;
   platform::install(&scene.log);
-  scene.frame(stage);
+  for (int i = 0; i < kFramesPerRun; ++i) {
+    scene.frame(stage);
+    frames.push_back(scene.log.take());
+  }
   platform::install(&scene.backend);
-  return scene.log.take();
+  return frames;
 }
 
-// The limit: the same picture with bare SDL calls, every image and text a
+// The limit: the same pictures with bare SDL calls, every image and text a
 // texture made beforehand, on the same software renderer into memory.
 class BareSdl {
  public:
-  explicit BareSdl(const nlohmann::ordered_json& draws) {
+  explicit BareSdl(const std::vector<nlohmann::ordered_json>& frames) {
     SDL_Init(0);
     TTF_Init();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_XRGB8888);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    TTF_Font* fonts[2] = {TTF_OpenFont("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 16),
-                          TTF_OpenFont("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", 64)};
-    for (const auto& d : draws) {
-      Op op;
-      op.kind = d[0].get<std::string>();
-      if (op.kind == "image") {
-        op.rect = {d[1], d[2], 0, 0};
-        op.texture = image(d[3].get<std::string>(), d[4].get<int>() == 1, op.rect);
-      } else if (op.kind == "box") {
-        op.rect = {d[1], d[2], d[3].get<int>() - d[1].get<int>(), d[4].get<int>() - d[2].get<int>()};
-        op.colour = {d[5][0], d[5][1], d[5][2], 255};
-      } else if (op.kind == "text") {
-        TTF_Font* font = fonts[d[5].get<int>() > 16 ? 1 : 0];
-        if (font == nullptr) continue;
-        SDL_Surface* s = TTF_RenderUTF8_Solid(font, d[3].get<std::string>().c_str(), {255, 255, 255, 255});
-        op.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        op.rect = {d[1], d[2], s->w, s->h};
-        SDL_FreeSurface(s);
-        owned_.push_back(op.texture);
+    fonts_[0] = TTF_OpenFont(kFont, 16);
+    fonts_[1] = TTF_OpenFont(kFont, 64);
+    for (const auto& draws : frames) {
+      std::vector<Op>& ops = frames_.emplace_back();
+      for (const auto& d : draws) {
+        Op op;
+        const std::string kind = d[0].get<std::string>();
+        if (kind == "image") {
+          op.rect = {d[1], d[2], 0, 0};
+          op.texture = image(d[3].get<std::string>(), d[4].get<int>() == 1, op.rect);
+        } else if (kind == "box") {
+          op.box = true;
+          op.rect = {d[1], d[2], d[3].get<int>() - d[1].get<int>(), d[4].get<int>() - d[2].get<int>()};
+          op.colour = {d[5][0], d[5][1], d[5][2], 255};
+        } else if (kind == "text") {
+          op.rect = {d[1], d[2], 0, 0};
+          op.texture = text(d[3].get<std::string>(), d[5].get<int>() > 16 ? 1 : 0, op.rect);
+        }
+        ops.push_back(op);
       }
-      ops_.push_back(op);
     }
-    for (TTF_Font* f : fonts)
+    for (TTF_Font* f : fonts_)
       if (f != nullptr) TTF_CloseFont(f);
   }
   ~BareSdl() {
@@ -126,8 +134,8 @@ class BareSdl {
   void frame() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    for (const Op& op : ops_) {
-      if (op.kind == "box") {
+    for (const Op& op : frames_[next_]) {
+      if (op.box) {
         SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, 255);
         SDL_RenderFillRect(renderer_, &op.rect);
       } else if (op.texture != nullptr) {
@@ -135,11 +143,14 @@ class BareSdl {
       }
     }
     SDL_RenderPresent(renderer_);
+    next_ = (next_ + 1) % frames_.size();
   }
 
  private:
+  static constexpr const char* kFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
   struct Op {
-    std::string kind;
+    bool box = false;
     SDL_Rect rect{};
     SDL_Colour colour{};
     SDL_Texture* texture = nullptr;
@@ -147,9 +158,26 @@ class BareSdl {
   SDL_Texture* image(const std::string& file, bool keyed, SDL_Rect& rect) {
     const std::string key = file + (keyed ? "/keyed" : "/opaque");
     if (!images_.contains(key)) {
-      SDL_Surface* s = SDL_LoadBMP((std::string(NUPUREO_SOURCE_DIR) + "/画像/" + file).c_str());
-      if (s == nullptr) return nullptr;
+      SDL_Surface* loaded = SDL_LoadBMP((std::string(NUPUREO_SOURCE_DIR) + "/画像/" + file).c_str());
+      if (loaded == nullptr) return nullptr;
+      // In the back buffer's own format, so that drawing is a plain copy.
+      SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
+      SDL_FreeSurface(loaded);
       if (keyed) SDL_SetColorKey(s, SDL_TRUE, SDL_MapRGB(s->format, 0, 0, 0));
+      images_[key] = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
+      if (!keyed) SDL_SetTextureBlendMode(images_[key].texture, SDL_BLENDMODE_NONE);
+      owned_.push_back(images_[key].texture);
+      SDL_FreeSurface(s);
+    }
+    rect.w = images_[key].w;
+    rect.h = images_[key].h;
+    return images_[key].texture;
+  }
+  SDL_Texture* text(const std::string& string, int font, SDL_Rect& rect) {
+    const std::string key = string + (font == 1 ? "/64" : "/16");
+    if (!images_.contains(key)) {
+      if (fonts_[font] == nullptr) return nullptr;
+      SDL_Surface* s = TTF_RenderUTF8_Solid(fonts_[font], string.c_str(), {255, 255, 255, 255});
       images_[key] = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
       owned_.push_back(images_[key].texture);
       SDL_FreeSurface(s);
@@ -164,7 +192,9 @@ class BareSdl {
   };
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::vector<Op> ops_;
+  TTF_Font* fonts_[2] = {};
+  std::vector<std::vector<Op>> frames_;
+  std::size_t next_ = 0;
   std::vector<SDL_Texture*> owned_;
   std::map<std::string, Loaded> images_;
 };
@@ -225,8 +255,18 @@ BENCHMARK(BM_LimitFrame)->DenseRange(0, 3);
 
 void BM_GameFrame(benchmark::State& state) {
   const int stage = static_cast<int>(state.range(0));
-  Scene scene(stage);
-  for (auto _ : state) scene.frame(stage);
+  auto scene = std::make_unique<Scene>(stage);
+  int frames = 0;
+  for (auto _ : state) {
+    if (frames++ == kFramesPerRun) {
+      state.PauseTiming();
+      scene.reset();
+      scene = std::make_unique<Scene>(stage);
+      frames = 1;
+      state.ResumeTiming();
+    }
+    scene->frame(stage);
+  }
   state.SetLabel(kSceneNames[stage]);
 }
 BENCHMARK(BM_GameFrame)->DenseRange(0, 3);

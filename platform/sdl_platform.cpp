@@ -159,6 +159,7 @@ struct SdlPlatform::Impl {
   int fontThickness = kDefaultFontThickness;
   std::map<std::pair<int, int>, TTF_Font*> fonts;  // (size, weight level)
   std::unordered_map<std::string, Text> texts;
+  std::string textKey;
 
   Impl(Kind k, InputSource* in) : kind(k), input(in) {}
 
@@ -372,9 +373,13 @@ TTF_Font* SdlPlatform::Impl::currentFont() {
 const Text* SdlPlatform::Impl::renderText(const char* text, Colour colour) {
   const int size = fontSize > 0 ? fontSize : kDefaultFontSize;
   const int level = weightLevel(fontThickness);
-  std::string key = text;
+  // The key is built in a kept buffer: a cached string costs no allocation.
+  std::string& key = textKey;
+  key.assign(text);
   key += '\0';
-  key += std::to_string(size) + '/' + std::to_string(level) + '/' + std::to_string(colour);
+  for (const std::uint32_t part :
+       {static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(level), colour})
+    key.append(reinterpret_cast<const char*>(&part), sizeof part);
   if (auto it = texts.find(key); it != texts.end()) return &it->second;
 
   TTF_Font* face = currentFont();
@@ -404,7 +409,7 @@ const Text* SdlPlatform::Impl::renderText(const char* text, Colour colour) {
   SDL_FreeSurface(glyphs);
   if (made.texture == nullptr) return nullptr;
   if (texts.size() >= kTextCacheLimit) dropTexts();
-  return &texts.emplace(std::move(key), made).first->second;
+  return &texts.emplace(key, made).first->second;
 }
 
 SdlPlatform::SdlPlatform(Kind kind, InputSource* input) : impl_(std::make_unique<Impl>(kind, input)) {}
