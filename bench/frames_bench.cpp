@@ -45,11 +45,14 @@ struct Scene {
     // already rendered when the measured frames begin.
     platform::install(&log);  // noting the images' file names as they load
     loop.startUp();
+    int ticks = 0;
     for (int pass = 0; loop.runPass(); ++pass) {
       const Game* g = loop.game();
       if (stage == 0 && pass == 1) break;  // the title as every pass after the first draws it
       if (mode != 0 || g == nullptr) continue;
-      if ((stage == 1) || (stage == 2 && !g->relayBlock()->hidden) || (stage == 3 && !g->goalBlock()->hidden))
+      ++ticks;  // counts the Enter pass too, which builds the Game without ticking it
+      if ((stage == 1 && ticks == 2) || (stage == 2 && !g->relayBlock()->hidden) ||
+          (stage == 3 && !g->goalBlock()->hidden))
         break;
     }
     log.take();
@@ -78,7 +81,7 @@ struct Scene {
 // A scene's pictures change as it plays (balls move, blocks break), so the
 // game and its limit are compared over the same run of frames, after which
 // the scene starts again.
-constexpr int kFramesPerRun = 300;
+constexpr int kFramesPerRun = 1200;
 
 // The drawing calls of each frame of a run, to draw the same pictures by hand.
 std::vector<nlohmann::ordered_json> drawsOf(int stage) {
@@ -314,11 +317,15 @@ class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions, the best of them: the software blitters' speed here
+    // depends on where their buffers happen to lie, which a run may not get.
     for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      const std::string name = run.run_name.str();
       const double ns = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1.0);
-      results_[run.benchmark_name()] = ns;
+      if (!results_.contains(name) || ns < results_[name]) results_[name] = ns;
       if (run.counters.contains("items_per_second"))
-        rates_[run.benchmark_name()] = run.counters.at("items_per_second");
+        rates_[name] = std::max(rates_[name], static_cast<double>(run.counters.at("items_per_second")));
     }
   }
   void Finalize() override {
