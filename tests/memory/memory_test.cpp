@@ -8,7 +8,7 @@
 #include "app/main_loop.h"
 #include "app/script.h"
 #include "game/game.h"
-#include "platform/sdl_platform.h"
+#include "tests/support/headless_loop.h"
 
 namespace {
 
@@ -26,22 +26,16 @@ TEST(Memory, TenThousandPlayThroughsKeepMemoryFlat) {
   // Enter and Escape held: a title pass builds a Game, the next tick ends it.
   script::Player input(
       std::vector<script::Line>{{20000, {platform::kBitEnter | platform::kBitEscape, 0, 0, 0}}});
-  platform::SdlPlatform backend(platform::SdlPlatform::Kind::Headless, &input);
-  backend.setImageRoot(NUPUREO_SOURCE_DIR);
-  backend.setRasterising(false);
-  platform::install(&backend);
-  MainLoop loop;
-  ASSERT_EQ(loop.startUp(), 0) << backend.lastError();
+  testing_support::HeadlessLoop run(input);
+  ASSERT_TRUE(run.started()) << run.error();
 
   int games = 0;
   long after1000 = 0;
-  while (loop.runPass()) {
+  while (run.loop().runPass()) {
     if (mode == 1) ++games;  // play just ended
     if (games == 1000 && after1000 == 0) after1000 = residentBytes();
   }
   const long after10000 = residentBytes();
-  loop.shutDown();
-  platform::install(nullptr);
 
   EXPECT_EQ(games, 10000);
   EXPECT_LE(after10000 - after1000, 1 << 20) << "grew from " << after1000 << " to " << after10000 << " bytes";

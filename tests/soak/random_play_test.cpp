@@ -8,7 +8,7 @@
 #include "app/main_loop.h"
 #include "app/script.h"
 #include "game/game.h"
-#include "platform/sdl_platform.h"
+#include "tests/support/headless_loop.h"
 
 namespace {
 
@@ -77,22 +77,16 @@ long stageOpens(int stage) {
   std::string error;
   EXPECT_TRUE(script::load(std::string(NUPUREO_REPLAYS) + "/clear.txt", lines, error)) << error;
   script::Player input(lines);
-  platform::SdlPlatform backend(platform::SdlPlatform::Kind::Headless, &input);
-  backend.setImageRoot(NUPUREO_SOURCE_DIR);
-  backend.setRasterising(false);
-  platform::install(&backend);
-  MainLoop loop;
-  EXPECT_EQ(loop.startUp(), 0) << backend.lastError();
+  testing_support::HeadlessLoop run(input);
+  EXPECT_TRUE(run.started()) << run.error();
   long found = -1;
-  for (long pass = 0; found < 0 && loop.runPass(); ++pass) {
-    const Game* game = loop.game();
+  for (long pass = 0; found < 0 && run.loop().runPass(); ++pass) {
+    const Game* game = run.loop().game();
     if (mode != 0 || game == nullptr) continue;
     if ((stage == 1) || (stage == 2 && !game->relayBlock()->hidden) ||
         (stage == 3 && !game->goalBlock()->hidden))
       found = pass;
   }
-  loop.shutDown();
-  platform::install(nullptr);
   return found;
 }
 
@@ -131,12 +125,9 @@ TEST_P(RandomPlay, AnHourInTheStageKeepsEveryInvariant) {
   std::vector<platform::PassInput> prefix = expand(lines);
   prefix.resize(opens + 1);
   SoakInput input(prefix, 1000 + stage);
-  platform::SdlPlatform backend(platform::SdlPlatform::Kind::Headless, &input);
-  backend.setImageRoot(NUPUREO_SOURCE_DIR);
-  backend.setRasterising(false);
-  platform::install(&backend);
-  MainLoop loop;
-  ASSERT_EQ(loop.startUp(), 0) << backend.lastError();
+  testing_support::HeadlessLoop run(input);
+  ASSERT_TRUE(run.started()) << run.error();
+  MainLoop& loop = run.loop();
 
   std::vector<bool> wasActive(21, false);
   long restarts = 0, inStage = 0;
@@ -157,8 +148,6 @@ TEST_P(RandomPlay, AnHourInTheStageKeepsEveryInvariant) {
     checkInvariants(*loop.game(), wasActive, pass);
     if (HasFatalFailure()) break;
   }
-  loop.shutDown();
-  platform::install(nullptr);
   RecordProperty("restarts", static_cast<int>(restarts));
   EXPECT_GT(inStage, kRandomPasses / 2);
 }
