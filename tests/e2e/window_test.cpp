@@ -186,6 +186,7 @@ TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
         firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         break;
       }
+    sleepMs(2);  // leave the two cores to the game and the X server
   }
   x.run("xdotool windowactivate --sync " + std::to_string(w));
   sleepMs(1000);
