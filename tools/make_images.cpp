@@ -30,7 +30,7 @@ enum class Shape {
   ArrowBar,  // fill bar, 1-px edge border, a row of downward arrows in edge
 };
 
-struct ImageSpec {
+struct Picture {
   const char* name;
   int width, height;
   Shape shape;
@@ -39,7 +39,7 @@ struct ImageSpec {
 };
 
 // Every image's name, size and look. The sizes are the objects' collision sizes in play.
-constexpr ImageSpec kImages[] = {
+constexpr Picture kImages[] = {
     {"tama.bmp", 30, 30, Shape::Ball, {255, 150, 40}, {185, 80, 10}, {255, 255, 255}, 0},
     {"aoball.bmp", 12, 12, Shape::Ball, {40, 90, 230}, {10, 30, 140}, {200, 220, 255}, 0},
     {"akaball.bmp", 12, 12, Shape::Ball, {230, 40, 40}, {140, 10, 10}, {255, 210, 210}, 0},
@@ -84,70 +84,70 @@ class Canvas {
   SDL_Surface* surface_;
 };
 
-void drawBall(Canvas& canvas, const ImageSpec& spec) {
+void drawBall(Canvas& canvas, const Picture& picture) {
   // Work in half-pixel units so the centre of a pixel and of the image are integers.
-  const int diameter = spec.width < spec.height ? spec.width : spec.height;
+  const int diameter = picture.width < picture.height ? picture.width : picture.height;
   const int radius2 = diameter * diameter;
   const int shineX = -diameter / 3, shineY = -diameter / 3;
   const int far = diameter - shineX;  // a rim point straight away from the shine
   const int far2 = far * far;
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; ++x) {
-      const int dx = 2 * x + 1 - spec.width, dy = 2 * y + 1 - spec.height;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const int dx = 2 * x + 1 - picture.width, dy = 2 * y + 1 - picture.height;
       if (dx * dx + dy * dy > radius2) continue;
       const int sx = dx - shineX, sy = dy - shineY;
       const int t = (sx * sx + sy * sy) * 512 / far2;  // 0 at the shine, 512 at the far rim
-      const Rgb c =
-          t < 256 ? mix(spec.shine, spec.fill, t) : mix(spec.fill, spec.edge, t > 512 ? 256 : t - 256);
+      const Rgb c = t < 256 ? mix(picture.shine, picture.fill, t)
+                            : mix(picture.fill, picture.edge, t > 512 ? 256 : t - 256);
       canvas.dot(x, y, opaque(c));
     }
   }
 }
 
-void drawArrowBar(Canvas& canvas, const ImageSpec& spec) {
-  canvas.fill(0, 0, spec.width, spec.height, opaque(spec.fill));
-  canvas.frame(0, 0, spec.width, spec.height, 1, opaque(spec.edge));
+void drawArrowBar(Canvas& canvas, const Picture& picture) {
+  canvas.fill(0, 0, picture.width, picture.height, opaque(picture.fill));
+  canvas.frame(0, 0, picture.width, picture.height, 1, opaque(picture.edge));
   // One arrow per 40 px: a shaft in the top half, a triangular head below it.
   constexpr int kSpacing = 40, kShaftHalf = 3, kHeadHalf = 9;
-  const int shaftTop = 3, headTop = spec.height / 2, tip = spec.height - 4;
-  for (int cx = kSpacing / 2; cx < spec.width; cx += kSpacing) {
-    canvas.fill(cx - kShaftHalf, shaftTop, 2 * kShaftHalf + 1, headTop - shaftTop, opaque(spec.edge));
+  const int shaftTop = 3, headTop = picture.height / 2, tip = picture.height - 4;
+  for (int cx = kSpacing / 2; cx < picture.width; cx += kSpacing) {
+    canvas.fill(cx - kShaftHalf, shaftTop, 2 * kShaftHalf + 1, headTop - shaftTop, opaque(picture.edge));
     for (int y = headTop; y <= tip; ++y) {
       const int half = kHeadHalf * (tip - y) / (tip - headTop);
-      canvas.fill(cx - half, y, 2 * half + 1, 1, opaque(spec.edge));
+      canvas.fill(cx - half, y, 2 * half + 1, 1, opaque(picture.edge));
     }
   }
 }
 
-void draw(Canvas& canvas, const ImageSpec& spec) {
-  canvas.fill(0, 0, spec.width, spec.height, kTransparent);
-  switch (spec.shape) {
+void draw(Canvas& canvas, const Picture& picture) {
+  canvas.fill(0, 0, picture.width, picture.height, kTransparent);
+  switch (picture.shape) {
     case Shape::Ball:
-      drawBall(canvas, spec);
+      drawBall(canvas, picture);
       break;
     case Shape::Block:
-      canvas.fill(0, 0, spec.width, spec.height, opaque(spec.fill));
-      canvas.frame(0, 0, spec.width, spec.height, spec.border, opaque(spec.edge));
+      canvas.fill(0, 0, picture.width, picture.height, opaque(picture.fill));
+      canvas.frame(0, 0, picture.width, picture.height, picture.border, opaque(picture.edge));
       break;
     case Shape::Frame:
-      canvas.frame(0, 0, spec.width, spec.height, 1, opaque(spec.edge));
+      canvas.frame(0, 0, picture.width, picture.height, 1, opaque(picture.edge));
       break;
     case Shape::ArrowBar:
-      drawArrowBar(canvas, spec);
+      drawArrowBar(canvas, picture);
       break;
   }
 }
 
-bool writeImage(const ImageSpec& spec, const std::filesystem::path& folder) {
+bool writeImage(const Picture& picture, const std::filesystem::path& folder) {
   SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, spec.width, spec.height, 24, SDL_PIXELFORMAT_BGR24);
+      SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 24, SDL_PIXELFORMAT_BGR24);
   if (surface == nullptr) {
-    std::fprintf(stderr, "make_images: %s: %s\n", spec.name, SDL_GetError());
+    std::fprintf(stderr, "make_images: %s: %s\n", picture.name, SDL_GetError());
     return false;
   }
   Canvas canvas(surface);
-  draw(canvas, spec);
-  const std::string path = (folder / spec.name).string();
+  draw(canvas, picture);
+  const std::string path = (folder / picture.name).string();
   const bool ok = SDL_SaveBMP(surface, path.c_str()) == 0;
   if (!ok) std::fprintf(stderr, "make_images: %s: %s\n", path.c_str(), SDL_GetError());
   SDL_FreeSurface(surface);
@@ -169,6 +169,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = true;
-  for (const ImageSpec& spec : kImages) ok = writeImage(spec, folder) && ok;
+  for (const Picture& picture : kImages) ok = writeImage(picture, folder) && ok;
   return ok ? 0 : 1;
 }
