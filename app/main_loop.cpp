@@ -1,65 +1,31 @@
 #include "app/main_loop.h"
 
 #include "app/title.h"
-#include "game/game.h"
-#include "game/keys.h"
-#include "platform/input.h"
-#include "platform/platform.h"
+#include "play/tick.h"
 
-int mode = 1;
-
-MainLoop::~MainLoop() {
-  delete game_;
-}
-
-int MainLoop::startUp() {
-  const int started = startKit();
-  buildStartGame();
-  return started;
-}
-
-int MainLoop::startKit() {
-  platform::Platform& p = platform::current();
-  mode = 1;
-  for (unsigned char& k : keyState) k = 0;
-  p.changeWindowMode(1);
-  const int started = p.startKit();
-  p.setDrawScreen(platform::kBackBuffer);
-  return started;
-}
-
-// Never ticked: Enter on the title screen replaces it before play begins.
-void MainLoop::buildStartGame() {
-  delete game_;
-  game_ = new Game;
-}
+MainLoop::MainLoop(platform::Host& host, platform::Canvas& canvas, platform::InputSource& input,
+                   const images::Table& images)
+    : host_(host), canvas_(canvas), source_(input), images_(images), game_(makeGame(images)) {}
 
 bool MainLoop::runPass() {
-  platform::Platform& p = platform::current();
-  if (p.presentFrame() != 0) return false;
-  if (p.processMessages() != 0) return false;
-  if (p.clearScreen() != 0) return false;
-  if (p.readAllKeyStates(keyState) != 0) return false;
+  if (!host_.present()) return false;
+  if (!host_.pumpEvents()) return false;
+  host_.clear();
+  if (!source_.next(input_)) return false;
 
-  if (mode == 0) {
-    if (game_->tick()) {
-      mode = 1;
-      delete game_;
-      game_ = nullptr;
+  const bool enter = input_.held(platform::kBitEnter);
+  if (mode_ == Mode::Play) {
+    if (play::tick(*game_, input_, canvas_)) {
+      mode_ = Mode::Title;
+      game_.reset();
     }
   } else {
-    drawTitle();
-    if (p.keyDown(platform::key::kEnter) == 1) {
-      delete game_;
-      game_ = new Game;
-    }
+    drawTitle(canvas_, font_);
+    if (enter) game_ = makeGame(images_);
   }
 
-  // On the pass that ends play there is no Game, so the title shows at least once.
-  if (p.keyDown(platform::key::kEnter) == 1 && game_ != nullptr) mode = 0;
+  // Enter is looked at a second time, in the same pass's input: on the pass
+  // that ends play there is no Game, so the title shows at least once.
+  if (enter && game_) mode_ = Mode::Play;
   return true;
-}
-
-void MainLoop::shutDown() {
-  platform::current().endKit();
 }

@@ -1,34 +1,43 @@
 #pragma once
 // The frame loop: one pass per displayed frame, switching between the title
-// screen and play by the global mode.
+// screen and play.
 
-struct Game;
+#include <optional>
 
-// 1 = title screen, 0 = playing. Only the main loop writes it.
-extern int mode;
+#include "game/game.h"
+#include "game/images.h"
+#include "platform/canvas.h"
+#include "platform/host.h"
+#include "platform/input.h"
+
+enum class Mode { Title, Play };
 
 class MainLoop {
  public:
-  MainLoop() = default;
-  ~MainLoop();
-  MainLoop(const MainLoop&) = delete;
-  MainLoop& operator=(const MainLoop&) = delete;
+  // Starts on the title screen with a Game that is never ticked: Enter on the
+  // title replaces it before play begins. Draws on canvas (the host's own, or
+  // one that notes the drawing), takes each pass's input from input.
+  MainLoop(platform::Host& host, platform::Canvas& canvas, platform::InputSource& input,
+           const images::Table& images);
 
-  // Windowed mode, start the kit, draw to the back buffer, build the start-up
-  // Game. Returns what starting the kit returned.
-  int startUp();
-  // The same in two halves, so the shell can check the kit and the images
-  // before the first Game is built.
-  int startKit();
-  void buildStartGame();
-  // One pass. false when present, messages, clear or the key read failed
-  // (the window was closed): the loop is over and nothing of the pass ran.
+  // One pass. false when presenting, the window's events or the input failed
+  // (the window was closed, the script is over): the loop is over and
+  // nothing of the pass ran.
   bool runPass();
-  void shutDown();
 
-  // The current play-through, or nullptr between the end of play and Enter.
-  Game* game() const { return game_; }
+  Mode mode() const { return mode_; }
+  // The current play-through; none between the end of play and Enter.
+  const std::optional<Game>& game() const { return game_; }
+  // The input the last pass ran with.
+  const platform::PassInput& input() const { return input_; }
 
  private:
-  Game* game_ = nullptr;
+  platform::Host& host_;
+  platform::Canvas& canvas_;
+  platform::InputSource& source_;
+  images::Table images_;
+  Mode mode_ = Mode::Title;
+  std::optional<Game> game_;
+  platform::PassInput input_;
+  platform::Font font_;  // the default font's size and thickness, which the title changes
 };

@@ -14,7 +14,7 @@
 #include "app/trace.h"
 #include "game/images.h"
 #include "platform/desktop.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl_host.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ class TraceOut {
     return static_cast<bool>(file_);
   }
   bool enabled() const { return out_ != nullptr; }
-  void write(const nlohmann::ordered_json& line) { *out_ << line.dump() << '\n'; }
+  void write(const std::string& line) { *out_ << line; }
   void flush() {
     if (out_ != nullptr) out_->flush();
   }
@@ -92,7 +92,7 @@ class TraceOut {
 
 int run(const Options& options) {
   // Everything the command line names is checked before the game starts.
-  std::optional<script::Player> replay;
+  std::optional<script::Playback> replay;
   if (!options.replay.empty()) {
     std::vector<script::Line> lines;
     std::string error;
@@ -111,67 +111,64 @@ int run(const Options& options) {
     if (!writable(path)) return usageError(path + ": cannot write the screenshot");
 
   const bool window = !options.headless;
-  platform::SdlPlatform backend(
-      window ? platform::SdlPlatform::Kind::Window : platform::SdlPlatform::Kind::Headless,
-      replay ? &*replay : nullptr);
+  platform::SdlHost host(window ? platform::SdlHost::Kind::Window : platform::SdlHost::Kind::Headless);
   const std::string root = imageRoot();
-  backend.setImageRoot(root);
-  std::unique_ptr<DrawLog> drawLog;
-  platform::Platform* top = &backend;
-  if (options.traceDraws) {
-    drawLog = std::make_unique<DrawLog>(backend);
-    top = drawLog.get();
-  }
-  platform::install(top);
-
-  MainLoop loop;
-  if (loop.startKit() != 0) {
+  host.setImageRoot(root);
+  if (!host.start()) {
     if (recordFile != nullptr) std::fclose(recordFile);
-    return startUpError(backend.lastError(), window);
+    return startUpError(host.lastError(), window);
   }
   if (options.verbose) {
     std::error_code ec;
-    const fs::path images = root.empty() ? fs::current_path(ec) / "画像" : fs::path(root) / "画像";
-    std::cerr << "nupureo: renderer " << backend.rendererName() << "; images from " << images.string()
-              << "\n";
+    const fs::path folder = root.empty() ? fs::current_path(ec) / "画像" : fs::path(root) / "画像";
+    std::cerr << "nupureo: renderer " << host.rendererName() << "; images from " << folder.string() << "\n";
   }
-  for (const char* image : images::kAll) {
-    if (top->loadImage(image) < 0) {
-      loop.shutDown();
+  // Every image is loaded once, here; each play-through is built from the table.
+  images::Table table;
+  for (int id = 0; id < images::kCount; ++id) {
+    const std::optional<platform::Bitmap> bitmap = host.loadImage(images::kFiles[id]);
+    if (!bitmap) {
+      host.end();
       if (recordFile != nullptr) std::fclose(recordFile);
-      return startUpError(std::string("cannot load the image \"") + image + "\"; looked in " +
+      return startUpError(std::string("cannot load the image \"") + images::kFiles[id] + "\"; looked in " +
                               lookedIn(root) +
                               ". Run the game from the folder that holds 画像/ (or keep 画像/ next to the "
                               "program), and restore the file: tools/make_images writes all twelve.",
                           window);
     }
+    table[id] = *bitmap;
   }
 
+  // Input comes from the script or the window; a recording wraps either.
+  platform::InputSource& source = replay ? static_cast<platform::InputSource&>(*replay) : host.liveInput();
   std::optional<script::Recorder> recorder;
-  if (recordFile != nullptr) {
-    recorder.emplace(replay ? static_cast<platform::InputSource&>(*replay) : backend.liveInput(), recordFile);
-    backend.setInput(&*recorder);
-  }
+  if (recordFile != nullptr) recorder.emplace(source, recordFile);
+  platform::InputSource& input = recorder ? static_cast<platform::InputSource&>(*recorder) : source;
 
-  loop.buildStartGame();
+  std::optional<DrawLog> drawLog;
+  if (options.traceDraws) drawLog.emplace(host.canvas());
+  platform::Canvas& canvas = drawLog ? static_cast<platform::Canvas&>(*drawLog) : host.canvas();
+  const trace::Writer traceWriter(table);
+
+  MainLoop loop(host, canvas, input, table);
   for (long pass = 0;; ++pass) {
     bool shotDue = false;
     for (const auto& shot : options.screenshots) shotDue = shotDue || shot.first == pass;
-    backend.setRasterising(window || shotDue);
+    host.setRasterising(window || shotDue);
     if (!loop.runPass()) break;
     if (traceOut.enabled()) {
-      nlohmann::ordered_json line = trace::pass(pass, mode, loop.game());
-      if (drawLog) line["draws"] = drawLog->take();
-      traceOut.write(line);
+      const Game* game = loop.game() ? &*loop.game() : nullptr;
+      traceOut.write(traceWriter.line(pass, loop.mode(), game, drawLog ? &drawLog->calls() : nullptr));
       if (window) traceOut.flush();  // a live trace can be followed as it grows
     }
+    if (drawLog) drawLog->clear();
     for (const auto& [at, path] : options.screenshots) {
       if (at != pass) continue;
       std::string error;
-      if (!backend.saveScreenshot(path, error)) std::cerr << "nupureo: " << path << ": " << error << "\n";
+      if (!host.saveScreenshot(path, error)) std::cerr << "nupureo: " << path << ": " << error << "\n";
     }
   }
   traceOut.flush();
-  loop.shutDown();
+  host.end();
   return 0;
 }

@@ -123,7 +123,7 @@ std::string keysField(std::uint8_t keys) {
   return field.empty() ? "-" : field;
 }
 
-bool Player::next(platform::PassInput& input) {
+bool Playback::next(platform::PassInput& input) {
   while (line_ < lines_.size() && used_ >= lines_[line_].passes) {
     ++line_;
     used_ = 0;

@@ -30,9 +30,9 @@ bool load(const std::string& path, std::vector<Line>& lines, std::string& error)
 std::string keysField(std::uint8_t keys);
 
 // Plays a parsed script back, one pass at a time.
-class Player : public platform::InputSource {
+class Playback : public platform::InputSource {
  public:
-  explicit Player(std::vector<Line> lines) : lines_(std::move(lines)) {}
+  explicit Playback(std::vector<Line> lines) : lines_(std::move(lines)) {}
   bool next(platform::PassInput& input) override;
 
  private:

@@ -1,4 +1,8 @@
 #pragma once
 
-// Draws the title screen and leaves the default font at size 16, thickness 2.
-void drawTitle();
+#include "platform/canvas.h"
+
+// Draws the title screen. The three lines are drawn in the font as it stands
+// (size 16, thickness 6 before the first title pass); the font is left at
+// size 16, thickness 2.
+void drawTitle(platform::Canvas& canvas, platform::Font& font);

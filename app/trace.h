@@ -1,15 +1,27 @@
 #pragma once
-// The per-pass state trace: one JSON object per line.
+// The per-pass state trace: one JSON object per line,
+// {"pass":K,"mode":M,"game":G} with mode 1 on the title and 0 in play, game
+// null when there is no play-through, and optionally the pass's "draws".
 
-#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
-struct Game;
+#include "app/draw_log.h"
+#include "app/main_loop.h"
+#include "game/images.h"
 
 namespace trace {
 
-// The whole state of a play-through; null for no Game.
-nlohmann::ordered_json gameState(const Game* game);
-// One pass's line (without the newline).
-nlohmann::ordered_json pass(long index, int mode, const Game* game);
+class Writer {
+ public:
+  // Names the images in "draws" by their file names, found by handle.
+  explicit Writer(const images::Table& images);
+
+  // One pass's line, newline included. draws may be null (no "draws" key).
+  std::string line(long pass, Mode mode, const Game* game, const std::vector<DrawCall>* draws) const;
+
+ private:
+  std::vector<std::string> names_;  // by handle
+};
 
 }  // namespace trace

@@ -1,19 +1,21 @@
 // What a frame costs, and what it cannot cost less than.
 //
 // Each picture the game shows (the title and a play frame of each stage) is
-// measured three ways: through the game on the headless backend, as the same
+// measured three ways: through the game on the headless host, as the same
 // picture drawn by a bare SDL routine (the limit), and against a bare frame
-// (clear and present). The game's logic is also timed alone, on a platform that
+// (clear and present). The game's logic is also timed alone, on a canvas that
 // discards drawing, and a whole recorded play-through is replayed headless.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,9 @@
 #include "app/script.h"
 #include "app/title.h"
 #include "game/game.h"
-#include "platform/sdl_platform.h"
+#include "game/images.h"
+#include "platform/sdl_host.h"
+#include "play/tick.h"
 
 namespace {
 
@@ -35,47 +39,78 @@ std::vector<script::Line> clearScript() {
   return lines;
 }
 
-// Plays clear.txt until the stage is open (stage 0: the title screen), leaving
-// the loop, its Game and the headless platform ready to draw that picture.
+// A canvas that discards everything: the game's logic alone.
+class NullCanvas final : public platform::Canvas {
+ public:
+  void image(int, int, int, bool) override {}
+  void box(int, int, int, int, platform::Colour, bool) override {}
+  void text(int, int, std::string_view, platform::Colour, platform::Font) override {}
+};
+
+// Starts a headless host on the committed images and loads all twelve, as
+// the game does at start-up.
+images::Table startWithImages(platform::SdlHost& host) {
+  host.setImageRoot(NUPUREO_SOURCE_DIR);
+  if (!host.start()) std::fprintf(stderr, "%s\n", host.lastError().c_str());
+  images::Table table;
+  for (int id = 0; id < images::kCount; ++id) {
+    const std::optional<platform::Bitmap> bitmap = host.loadImage(images::kFiles[id]);
+    if (!bitmap) std::fprintf(stderr, "cannot load %s\n", images::kFiles[id]);
+    table[id] = bitmap.value_or(platform::Bitmap{});
+  }
+  return table;
+}
+
+// Plays clear.txt until the stage is open (stage 0: the title screen), then
+// keeps a copy of that pass's Game and input, and the headless host, ready to
+// draw that picture.
 struct Scene {
-  explicit Scene(int stage)
-      : input(clearScript()), backend(platform::SdlPlatform::Kind::Headless, &input), log(backend) {
-    backend.setImageRoot(NUPUREO_SOURCE_DIR);
+  explicit Scene(int stage) : input(clearScript()), host(platform::SdlHost::Kind::Headless) {
+    table = startWithImages(host);
     // Drawn on the way in, as in a real game: the texts shown so far are
     // already rendered when the measured frames begin.
-    platform::install(&log);  // noting the images' file names as they load
-    loop.startUp();
+    MainLoop loop(host, host.canvas(), input, table);
     int ticks = 0;
-    for (int pass = 0; loop.runPass(); ++pass) {
-      const Game* g = loop.game();
-      if (stage == 0 && pass == 1) break;  // the title as every pass after the first draws it
-      if (mode != 0 || g == nullptr) continue;
+    bool reached = false;
+    for (int pass = 0; !reached && loop.runPass(); ++pass) {
+      if (stage == 0) {
+        reached = pass == 1;  // the title as every pass after the first draws it
+        continue;
+      }
+      if (loop.mode() != Mode::Play || !loop.game()) continue;
+      const Game& g = *loop.game();
       ++ticks;  // counts the Enter pass too, which builds the Game without ticking it
-      if ((stage == 1 && ticks == 2) || (stage == 2 && !g->relayBlock()->hidden) ||
-          (stage == 3 && !g->goalBlock()->hidden))
-        break;
+      reached = (stage == 1 && ticks == 2) || (stage == 2 && !g.special(kRelay).hidden) ||
+                (stage == 3 && !g.special(kGoal).hidden);
     }
-    log.take();
-    platform::install(&backend);
-  }
-  ~Scene() {
-    loop.shutDown();
-    platform::install(nullptr);
+    // Timing some other picture under this one's name would be worse than no figure.
+    if (!reached || !loop.game()) {
+      std::fprintf(stderr, "%s never opens picture %d\n", kClear.c_str(), stage);
+      std::abort();
+    }
+    game = *loop.game();
+    held = loop.input();
+    // The font as the first title pass leaves it, which every later one starts from.
+    NullCanvas discard;
+    drawTitle(discard, titleFont);
   }
   // One frame of the picture through the game: clear, the game's work, present.
-  void frame(int stage) {
-    backend.clearScreen();
+  void frame(int stage, platform::Canvas& canvas) {
+    host.clear();
     if (stage == 0)
-      drawTitle();
+      drawTitle(canvas, titleFont);
     else
-      loop.game()->tick();
-    backend.presentFrame();
+      play::tick(*game, held, canvas);
+    host.present();
   }
+  void frame(int stage) { frame(stage, host.canvas()); }
 
-  script::Player input;
-  platform::SdlPlatform backend;
-  DrawLog log;
-  MainLoop loop;
+  script::Playback input;
+  platform::SdlHost host;
+  images::Table table{};
+  std::optional<Game> game;
+  platform::PassInput held;  // the input of the pass the scene stopped at, held on
+  platform::Font titleFont;
 };
 
 // A scene's pictures change as it plays (balls move, blocks break), so the
@@ -83,45 +118,58 @@ struct Scene {
 // the scene starts again.
 constexpr int kFramesPerRun = 1200;
 
+struct Drawn {
+  std::vector<std::vector<DrawCall>> frames;
+  std::map<int, std::string> files;  // image handle -> file, relative to the source folder
+};
+
 // The drawing calls of each frame of a run, to draw the same pictures by hand.
-std::vector<nlohmann::ordered_json> drawsOf(int stage) {
+Drawn drawsOf(int stage) {
   Scene scene(stage);
-  std::vector<nlohmann::ordered_json> frames;
-  platform::install(&scene.log);
+  Drawn drawn;
+  for (int id = 0; id < images::kCount; ++id) drawn.files[scene.table[id].handle] = images::kFiles[id];
+  DrawLog log(scene.host.canvas());
   for (int i = 0; i < kFramesPerRun; ++i) {
-    scene.frame(stage);
-    frames.push_back(scene.log.take());
+    scene.frame(stage, log);
+    drawn.frames.push_back(log.calls());
+    log.clear();
   }
-  platform::install(&scene.backend);
-  return frames;
+  return drawn;
 }
 
 // The limit: the same pictures with bare SDL calls, every image and text a
 // texture made beforehand, on the same software renderer into memory.
 class BareSdl {
  public:
-  explicit BareSdl(const std::vector<nlohmann::ordered_json>& frames) {
+  explicit BareSdl(const Drawn& drawn) {
     SDL_Init(0);
     TTF_Init();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_XRGB8888);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     fonts_[0] = TTF_OpenFont(kFont, 16);
     fonts_[1] = TTF_OpenFont(kFont, 64);
-    for (const auto& draws : frames) {
+    for (const std::vector<DrawCall>& draws : drawn.frames) {
       std::vector<Op>& ops = frames_.emplace_back();
-      for (const auto& d : draws) {
+      for (const DrawCall& d : draws) {
         Op op;
-        const std::string kind = d[0].get<std::string>();
-        if (kind == "image") {
-          op.rect = {d[1], d[2], 0, 0};
-          op.texture = image(d[3].get<std::string>(), d[4].get<int>() == 1, op.rect);
-        } else if (kind == "box") {
-          op.box = true;
-          op.rect = {d[1], d[2], d[3].get<int>() - d[1].get<int>(), d[4].get<int>() - d[2].get<int>()};
-          op.colour = {d[5][0], d[5][1], d[5][2], 255};
-        } else if (kind == "text") {
-          op.rect = {d[1], d[2], 0, 0};
-          op.texture = text(d[3].get<std::string>(), d[5].get<int>() > 16 ? 1 : 0, op.rect);
+        switch (d.kind) {
+          case DrawCall::Kind::Image: {
+            op.rect = {d.x1, d.y1, 0, 0};
+            const auto file = drawn.files.find(d.image);
+            if (file != drawn.files.end()) op.texture = image(file->second, d.flag, op.rect);
+            break;
+          }
+          case DrawCall::Kind::Box:
+            op.box = true;
+            op.rect = {d.x1, d.y1, d.x2 - d.x1, d.y2 - d.y1};
+            op.colour = {static_cast<Uint8>(platform::redOf(d.colour)),
+                         static_cast<Uint8>(platform::greenOf(d.colour)),
+                         static_cast<Uint8>(platform::blueOf(d.colour)), 255};
+            break;
+          case DrawCall::Kind::Text:
+            op.rect = {d.x1, d.y1, 0, 0};
+            op.texture = text(d.text, d.font.size > 16 ? 1 : 0, op.rect);
+            break;
         }
         ops.push_back(op);
       }
@@ -134,6 +182,9 @@ class BareSdl {
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
   }
+  BareSdl(const BareSdl&) = delete;
+  BareSdl& operator=(const BareSdl&) = delete;
+
   void frame() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -161,7 +212,7 @@ class BareSdl {
   SDL_Texture* image(const std::string& file, bool keyed, SDL_Rect& rect) {
     const std::string key = file + (keyed ? "/keyed" : "/opaque");
     if (!images_.contains(key)) {
-      SDL_Surface* loaded = SDL_LoadBMP((std::string(NUPUREO_SOURCE_DIR) + "/画像/" + file).c_str());
+      SDL_Surface* loaded = SDL_LoadBMP((std::string(NUPUREO_SOURCE_DIR) + "/" + file).c_str());
       if (loaded == nullptr) return nullptr;
       // In the back buffer's own format, so that drawing is a plain copy.
       SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
@@ -202,49 +253,13 @@ class BareSdl {
   std::map<std::string, Loaded> images_;
 };
 
-// A platform that answers image sizes and discards everything else: the
-// game's logic alone.
-class NullPlatform : public platform::Platform {
- public:
-  int changeWindowMode(int) override { return 0; }
-  int startKit() override { return 0; }
-  int setDrawScreen(int) override { return 0; }
-  int presentFrame() override { return 0; }
-  int processMessages() override { return 0; }
-  int clearScreen() override { return 0; }
-  int readAllKeyStates(unsigned char* table) override {
-    std::fill(table, table + 256, 0);
-    return 0;
-  }
-  int keyDown(int) override { return 0; }
-  int endKit() override { return 0; }
-  int loadImage(const char* path) override { return static_cast<int>(std::string(path).size()); }
-  int imageSize(int handle, int* w, int* h) override {
-    *w = handle % 40 + 10;
-    *h = handle % 30 + 10;
-    return 0;
-  }
-  int drawImage(int, int, int, int) override { return 0; }
-  int fillBox(int, int, int, int, platform::Colour, int) override { return 0; }
-  platform::Colour colour(int r, int g, int b) override { return platform::makeColour(r, g, b); }
-  int drawText(int, int, const char*, platform::Colour, platform::Colour) override { return 0; }
-  int setFontSize(int) override { return 0; }
-  int setFontThickness(int) override { return 0; }
-  int mouseButtons() override { return 0; }
-  int mousePosition(int* x, int* y) override {
-    *x = 320;
-    *y = 240;
-    return 0;
-  }
-};
-
 const char* const kSceneNames[] = {"title", "stage1", "stage2", "stage3"};
 
 void BM_BareFrame(benchmark::State& state) {
   Scene scene(0);
   for (auto _ : state) {
-    scene.backend.clearScreen();
-    scene.backend.presentFrame();
+    scene.host.clear();
+    scene.host.present();
   }
 }
 BENCHMARK(BM_BareFrame);
@@ -275,38 +290,38 @@ void BM_GameFrame(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->DenseRange(0, 3);
 
 void BM_LogicTick(benchmark::State& state) {
-  NullPlatform null;
-  platform::install(&null);
-  Game game;
-  game.player->x = 300;  // stand it on the floor and let the stage-2 ball run
-  game.balls[0]->inactive = false;
-  for (auto _ : state) benchmark::DoNotOptimize(game.tick());
+  platform::SdlHost host(platform::SdlHost::Kind::Headless);
+  Game game = makeGame(startWithImages(host));  // the real images' sizes
+  host.end();
+  game.player.x = 300;  // stand it on the floor and let the stage-2 ball run
+  game.balls[kBlueBall].inactive = false;
+  const platform::PassInput input{0, 320, 240, 0};  // nothing held, the mouse at the centre
+  NullCanvas null;
+  for (auto _ : state) benchmark::DoNotOptimize(play::tick(game, input, null));
   state.SetItemsProcessed(state.iterations());
-  platform::install(nullptr);
 }
 BENCHMARK(BM_LogicTick);
 
 void BM_BuildGame(benchmark::State& state) {
-  Scene scene(0);  // images loaded once, as the game does
-  for (auto _ : state) delete new Game;
+  platform::SdlHost host(platform::SdlHost::Kind::Headless);
+  const images::Table table = startWithImages(host);  // images loaded once, as the game does
+  for (auto _ : state) benchmark::DoNotOptimize(makeGame(table));
 }
 BENCHMARK(BM_BuildGame);
 
-// The complete play-through replayed headless, without tracing.
+// The complete play-through replayed headless, without tracing: start-up,
+// the images and every pass, as the program runs it.
 void BM_ReplayClear(benchmark::State& state) {
   const std::vector<script::Line> lines = clearScript();
   long passes = 0;
   for (auto _ : state) {
-    script::Player input(lines);
-    platform::SdlPlatform backend(platform::SdlPlatform::Kind::Headless, &input);
-    backend.setImageRoot(NUPUREO_SOURCE_DIR);
-    backend.setRasterising(false);
-    platform::install(&backend);
-    MainLoop loop;
-    loop.startUp();
+    script::Playback input(lines);
+    platform::SdlHost host(platform::SdlHost::Kind::Headless);
+    const images::Table table = startWithImages(host);
+    host.setRasterising(false);
+    MainLoop loop(host, host.canvas(), input, table);
     while (loop.runPass()) ++passes;
-    loop.shutDown();
-    platform::install(nullptr);
+    host.end();
   }
   state.SetItemsProcessed(passes);
 }
@@ -341,7 +356,7 @@ class TableReporter : public benchmark::ConsoleReporter {
     }
     std::printf("bare frame (clear + present): %.1f µs\n", bare / 1e3);
     std::printf("game logic alone: %.0f ticks per second\n", rates_["BM_LogicTick"]);
-    std::printf("building a Game (images loaded once): %.1f µs\n", results_["BM_BuildGame"] / 1e3);
+    std::printf("building a Game (images loaded once): %.2f µs\n", results_["BM_BuildGame"] / 1e3);
     std::printf("complete play-through replayed headless: %.0f passes per second\n",
                 rates_["BM_ReplayClear"]);
   }

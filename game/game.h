@@ -1,46 +1,54 @@
 #pragma once
 // One play-through: every object on the screen, the collision sizes, and the
-// working values the collision passes leave behind for each other.
+// working values the collision passes leave behind for each other. A plain
+// value: copy it to snapshot a game, compare two to see whether they differ.
 
+#include <array>
+
+#include "game/images.h"
+#include "game/level.h"
 #include "game/records.h"
 
-struct Game {
-  Cursor* cursor = nullptr;
-  Ball* balls[21] = {};  // balls[0] blue, balls[1..20] red
-  Block* blocks[14] = {};
-  Player* player = nullptr;
-  Block* specials[3] = {};  // start, relay, goal
-
-  // Working values: whatever the last pass that handled such an object left.
+// Whatever the last pass that handled such an object left; zero at first.
+struct Work {
   int ballX = 0, ballY = 0;
   int blockX = 0, blockY = 0;
+  int blockW = 0, blockH = 0;
   int greenX = 0, greenY = 0;
   int playerX = 0, playerY = 0;
   int specialX = 0, specialY = 0;
-  // Size values, fixed at construction.
+
+  bool operator==(const Work&) const = default;
+};
+
+// Collision sizes, fixed when the game is built: every ball collides with the
+// blue ball's size, every green block with the first one's, and all three
+// special blocks with the start block's.
+struct Sizes {
   int ballW = 0, ballH = 0;
-  int blockH = 0, blockW = 0;  // working values, height first
   int greenW = 0, greenH = 0;
   int playerW = 0, playerH = 0;
   int specialW = 0, specialH = 0;
 
-  Game();
-  ~Game();
-  Game(const Game&) = delete;
-  Game& operator=(const Game&) = delete;
-
-  Block* startBlock() const { return specials[0]; }
-  Block* relayBlock() const { return specials[1]; }
-  Block* goalBlock() const { return specials[2]; }
-
-  // One frame of play; true when play has ended.
-  bool tick();
-  void drawHelp();
-
-  void collideBlueBallWithBlocks();
-  void collideBallsWithGreens();
-  void collidePlayerWithBlocks();
-  void collidePlayerWithGreens();
-  void collideBallsWithSpecials();
-  void collidePlayerWithSpecials();
+  bool operator==(const Sizes&) const = default;
 };
+
+struct Game {
+  Cursor cursor;
+  std::array<Ball, kBallCount> balls{};  // blue first, then the red ones
+  std::array<Block, kBlockCount> blocks{};
+  Player player;
+  std::array<Block, kSpecialCount> specials{};  // indexed by Special
+  Work work;
+  Sizes sizes;
+
+  bool operator==(const Game&) const = default;
+
+  Block& special(Special which) { return specials[which]; }
+  const Block& special(Special which) const { return specials[which]; }
+  Ball& blueBall() { return balls[kBlueBall]; }
+};
+
+// A fresh play-through, its objects built from the loaded images in the
+// order the game always built them: cursor, player, balls, blocks, specials.
+Game makeGame(const images::Table& images);

@@ -1,21 +1,10 @@
 #pragma once
-// One pass's worth of keyboard and mouse input, and where it comes from.
-// A replay is just a stream of these.
+// One pass's worth of keyboard and mouse input, and where it comes from. The
+// simulation gets exactly one of these per pass; a replay is a stream of them.
 
 #include <cstdint>
 
 namespace platform {
-
-// DirectInput key codes of the keys the game reads.
-namespace key {
-constexpr int kEscape = 0x01;
-constexpr int kQ = 0x10;
-constexpr int kW = 0x11;
-constexpr int kEnter = 0x1C;
-constexpr int kA = 0x1E;
-constexpr int kD = 0x20;
-constexpr int kSpace = 0x39;
-}  // namespace key
 
 // The keys a pass can hold, as bits of PassInput::keys. The order is the
 // order in which recordings name them.
@@ -32,17 +21,11 @@ constexpr int kKeyCount = 7;
 
 struct KeyName {
   KeyBit bit;
-  int code;
   const char* name;
 };
 inline constexpr KeyName kKeyNames[kKeyCount] = {
-    {kBitEnter, key::kEnter, "enter"},
-    {kBitEscape, key::kEscape, "esc"},
-    {kBitSpace, key::kSpace, "space"},
-    {kBitW, key::kW, "w"},
-    {kBitA, key::kA, "a"},
-    {kBitD, key::kD, "d"},
-    {kBitQ, key::kQ, "q"},
+    {kBitEnter, "enter"}, {kBitEscape, "esc"}, {kBitSpace, "space"}, {kBitW, "w"},
+    {kBitA, "a"},         {kBitD, "d"},        {kBitQ, "q"},
 };
 
 struct PassInput {
@@ -52,11 +35,8 @@ struct PassInput {
   std::uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
 
   bool operator==(const PassInput&) const = default;
-  bool held(int code) const {
-    for (const KeyName& k : kKeyNames)
-      if (k.code == code) return (keys & k.bit) != 0;
-    return false;
-  }
+  bool held(KeyBit key) const { return (keys & key) != 0; }
+  bool leftButton() const { return (buttons & 1) != 0; }
 };
 
 // Supplies the input of each pass in turn.

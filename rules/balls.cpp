@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "rules/collisions.h"
 
 namespace {
 
@@ -36,62 +37,66 @@ int bounce(Ball& ball, int ballX, int ballY, int ballW, int ballH, int X, int Y,
   return hits;
 }
 
-// Blocks the blue ball breaks; the floor slabs and arrow bars stay.
+// The floor slabs and the arrow bars stay.
 bool breakable(int index) {
-  return index <= 6 || index == 12 || index == 13;
+  return index <= kLastBreakableSmallBlock || index == kLowPaleBlock || index == kGreyBlock;
 }
-
-constexpr int kLightBlueBlock = 9;  // the blue ball passes through it
 
 }  // namespace
 
-void Game::collideBlueBallWithBlocks() {
-  Ball& ball = *balls[0];
+void collideBlueBallWithBlocks(Game& game) {
+  Work& w = game.work;
+  const Sizes& s = game.sizes;
+  Ball& ball = game.blueBall();
   if (ball.inactive) return;
-  ballX = ball.x;
-  ballY = ball.y;
-  for (int i = 0; i < 14; ++i) {
-    Block& block = *blocks[i];
+  w.ballX = ball.x;
+  w.ballY = ball.y;
+  for (int i = 0; i < kBlockCount; ++i) {
+    Block& block = game.blocks[i];
     if (block.hidden || i == kLightBlueBlock) continue;
-    blockX = block.x;
-    blockY = block.y;
-    blockW = block.width;
-    blockH = block.height;
-    if (bounce(ball, ballX, ballY, ballW, ballH, blockX, blockY, blockW, blockH) > 0) {
+    w.blockX = block.x;
+    w.blockY = block.y;
+    w.blockW = block.width;
+    w.blockH = block.height;
+    if (bounce(ball, w.ballX, w.ballY, s.ballW, s.ballH, w.blockX, w.blockY, w.blockW, w.blockH) > 0) {
       if (breakable(i)) block.hidden = true;
-      player->onGround = false;
+      game.player.onGround = false;
     }
   }
 }
 
-void Game::collideBallsWithGreens() {
-  for (Ball* ball : balls) {
-    if (ball->inactive) continue;
-    ballX = ball->x;
-    ballY = ball->y;
+void collideBallsWithGreens(Game& game) {
+  Work& w = game.work;
+  const Sizes& s = game.sizes;
+  for (Ball& ball : game.balls) {
+    if (ball.inactive) continue;
+    w.ballX = ball.x;
+    w.ballY = ball.y;
     // Looked at anew for every ball: a removed block no longer stops the next.
-    for (GreenBlock& green : cursor->greens) {
+    for (GreenBlock& green : game.cursor.greens) {
       if (!green.active) continue;
-      greenX = green.x;
-      greenY = green.y;
-      if (bounce(*ball, ballX, ballY, ballW, ballH, greenX, greenY, greenW, greenH) > 0) {
+      w.greenX = green.x;
+      w.greenY = green.y;
+      if (bounce(ball, w.ballX, w.ballY, s.ballW, s.ballH, w.greenX, w.greenY, s.greenW, s.greenH) > 0) {
         green.active = false;
-        player->onGround = false;
+        game.player.onGround = false;
       }
     }
   }
 }
 
-void Game::collideBallsWithSpecials() {
-  for (Ball* ball : balls) {
-    if (ball->inactive) continue;
-    ballX = ball->x;
-    ballY = ball->y;
-    for (Block* special : specials) {
-      if (special->hidden) continue;
-      specialX = special->x;
-      specialY = special->y;
-      bounce(*ball, ballX, ballY, ballW, ballH, specialX, specialY, specialW, specialH);
+void collideBallsWithSpecials(Game& game) {
+  Work& w = game.work;
+  const Sizes& s = game.sizes;
+  for (Ball& ball : game.balls) {
+    if (ball.inactive) continue;
+    w.ballX = ball.x;
+    w.ballY = ball.y;
+    for (const Block& special : game.specials) {
+      if (special.hidden) continue;
+      w.specialX = special.x;
+      w.specialY = special.y;
+      bounce(ball, w.ballX, w.ballY, s.ballW, s.ballH, w.specialX, w.specialY, s.specialW, s.specialH);
     }
   }
 }

@@ -1,83 +1,89 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "rules/collisions.h"
 #include "rules/contact.h"
 
 namespace {
 constexpr int kNearMargin = 2;
-constexpr int kBlock9ShowDepth = 5;
+constexpr int kLightBlueStandDepth = 5;
 }  // namespace
 
 // Settles the player against the level's blocks. Every condition reads the
 // copy taken at the start; corrections write the live player, so the last
 // correction of a coordinate stands.
-void Game::collidePlayerWithBlocks() {
-  playerX = player->x;
-  playerY = player->y;
+void collidePlayerWithBlocks(Game& game) {
+  Work& w = game.work;
+  const Sizes& s = game.sizes;
+  Player& player = game.player;
+  w.playerX = player.x;
+  w.playerY = player.y;
 
-  const int playerTop = playerY - playerH / 2;
-  const int playerBottom = playerY + playerH / 2;
-  const int playerLeft = playerX - playerW / 2;
-  const int playerRight = playerX + playerW / 2;
-  // The ball box and the copy stay put for the whole pass.
-  const rules::Box ballBox{ballX, ballY, ballW, ballH};
-  const rules::Contact contact = rules::contact(ballBox, playerX, playerY, playerW, playerH);
+  const int playerTop = w.playerY - s.playerH / 2;
+  const int playerBottom = w.playerY + s.playerH / 2;
+  const int playerLeft = w.playerX - s.playerW / 2;
+  const int playerRight = w.playerX + s.playerW / 2;
+  // The ball box is whatever ball the ball passes looked at last; it and the
+  // copy stay put for the whole pass.
+  const rules::Box ballBox{w.ballX, w.ballY, s.ballW, s.ballH};
+  const rules::Contact contact = rules::contact(ballBox, w.playerX, w.playerY, s.playerW, s.playerH);
 
-  for (int i = 0; i < 14; ++i) {
-    Block& block = *blocks[i];
+  for (int i = 0; i < kBlockCount; ++i) {
+    const Block& block = game.blocks[i];
     if (block.hidden) continue;
-    blockX = block.x;
-    blockY = block.y;
-    blockW = block.width;
-    blockH = block.height;
+    w.blockX = block.x;
+    w.blockY = block.y;
+    w.blockW = block.width;
+    w.blockH = block.height;
 
-    if (std::abs(blockY - playerY) > blockH / 2 + playerH / 2 + kNearMargin ||
-        std::abs(blockX - playerX) > blockW / 2 + playerW / 2 + kNearMargin)
+    if (std::abs(w.blockY - w.playerY) > w.blockH / 2 + s.playerH / 2 + kNearMargin ||
+        std::abs(w.blockX - w.playerX) > w.blockW / 2 + s.playerW / 2 + kNearMargin)
       continue;
 
-    const int blockTop = blockY - blockH / 2;
-    const int blockBottom = blockY + blockH / 2;
-    const int blockLeft = blockX - blockW / 2;
-    const int blockRight = blockX + blockW / 2;
-    const int standY = blockY - blockH / 2 - playerH / 2 + 1;
-    const int belowY = blockY + blockH / 2 + playerH / 2 - 1;
+    const int blockTop = w.blockY - w.blockH / 2;
+    const int blockBottom = w.blockY + w.blockH / 2;
+    const int blockLeft = w.blockX - w.blockW / 2;
+    const int blockRight = w.blockX + w.blockW / 2;
+    const int standY = w.blockY - w.blockH / 2 - s.playerH / 2 + 1;
+    const int belowY = w.blockY + w.blockH / 2 + s.playerH / 2 - 1;
 
-    // Standing on block 9 brings blocks 5 to 13 back, 7 and 8 included.
-    auto block9Rule = [&] {
-      if (i == 9 && playerBottom < blockTop + kBlock9ShowDepth)
-        for (int k = 5; k <= 13; ++k) blocks[k]->hidden = false;
+    // Standing on the light-blue block brings the upper blocks back, the floor
+    // slabs among them.
+    auto lightBlueRule = [&] {
+      if (i == kLightBlueBlock && playerBottom < blockTop + kLightBlueStandDepth)
+        for (int k = kFirstUpperBlock; k <= kLastUpperBlock; ++k) game.blocks[k].hidden = false;
     };
 
     // First stage: the ball box, not the block. Only its feet case looks at
     // the block; the other cases correct against the box.
     if (contact == rules::Contact::Landing) {
-      if (i == 13 && playerBottom > blockTop) {
-        player->y = belowY;
+      if (i == kGreyBlock && playerBottom > blockTop) {
+        player.y = belowY;
       } else if (playerBottom < blockBottom) {
-        player->y = standY;
-        player->onGround = true;
+        player.y = standY;
+        player.onGround = true;
       }
-      block9Rule();
+      lightBlueRule();
     } else {
-      rules::settle(*player, contact, ballBox, playerW, playerH);
+      rules::settle(player, contact, ballBox, s.playerW, s.playerH);
     }
 
     // Second stage: the block itself, head first.
     const bool overlapsX = blockLeft < playerRight && playerLeft < blockRight;
     if (blockTop < playerTop && playerTop < blockBottom && overlapsX) {
-      player->y = belowY;
+      player.y = belowY;
     } else if (blockTop < playerBottom && playerBottom < blockBottom && overlapsX) {
-      if (i == 10 || i == 11) {
-        player->onGround = false;  // arrow bars let the player drop through
-      } else if (i == 13) {
-        player->y = belowY;
+      if (i == kLeftArrowBar || i == kRightArrowBar) {
+        player.onGround = false;  // dropped through from above
+      } else if (i == kGreyBlock) {
+        player.y = belowY;
       } else {
-        player->y = standY;
-        player->onGround = true;
+        player.y = standY;
+        player.onGround = true;
       }
-      block9Rule();
+      lightBlueRule();
     } else {
-      player->onGround = false;
+      player.onGround = false;
     }
   }
 }

@@ -1,61 +1,69 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "rules/collisions.h"
 #include "rules/contact.h"
 
 namespace {
 constexpr int kNearMargin = 2;
 
 void openStage2(Game& game) {
-  for (int i = 0; i <= 4; ++i) game.blocks[i]->hidden = true;
-  for (int i = 5; i <= 13; ++i) game.blocks[i]->hidden = false;
-  game.relayBlock()->hidden = false;
-  game.balls[0]->inactive = false;
+  for (int i = kFirstBottomBlock; i <= kLastBottomBlock; ++i) game.blocks[i].hidden = true;
+  for (int i = kFirstUpperBlock; i <= kLastUpperBlock; ++i) game.blocks[i].hidden = false;
+  game.special(kRelay).hidden = false;
+  game.blueBall().inactive = false;
 }
 
 void openStage3(Game& game) {
-  game.goalBlock()->hidden = false;
-  game.startBlock()->hidden = true;
-  for (Block* block : game.blocks) block->hidden = true;
+  game.special(kGoal).hidden = false;
+  game.special(kStart).hidden = true;
+  for (Block& block : game.blocks) block.hidden = true;
   // A second landing on the relay block leaves the red balls as they are.
-  if (game.balls[1]->inactive) {
-    for (int j = 1; j <= 20; ++j) {
-      game.balls[j]->inactive = false;
-      game.balls[j]->vx = 8;
-      game.balls[j]->vy = 0;
+  if (game.balls[kFirstRedBall].inactive) {
+    for (int j = kFirstRedBall; j < kBallCount; ++j) {
+      game.balls[j].inactive = false;
+      game.balls[j].vx = 8;
+      game.balls[j].vy = 0;
     }
   }
-  game.balls[0]->inactive = true;
+  game.blueBall().inactive = true;
 }
 }  // namespace
 
 // The special blocks are solid like level blocks, and landing on one moves the
 // game on a stage. Each block's hidden flag is read at its turn, so a block an
 // earlier landing showed is examined later in the same pass.
-void Game::collidePlayerWithSpecials() {
-  const int playerTop = playerY - playerH / 2;
+void collidePlayerWithSpecials(Game& game) {
+  Work& w = game.work;
+  const Sizes& s = game.sizes;
+  const int playerTop = w.playerY - s.playerH / 2;
 
-  for (int i = 0; i < 3; ++i) {
-    if (specials[i]->hidden) continue;
-    specialX = specials[i]->x;
-    specialY = specials[i]->y;
+  for (int i = 0; i < kSpecialCount; ++i) {
+    const Block& special = game.specials[i];
+    if (special.hidden) continue;
+    w.specialX = special.x;
+    w.specialY = special.y;
 
-    if (std::abs(specialY - playerY) > specialH / 2 + playerH / 2 + kNearMargin) continue;
-    if (std::abs(specialX - playerX) > specialW / 2 + playerW / 2 + kNearMargin) continue;
+    if (std::abs(w.specialY - w.playerY) > s.specialH / 2 + s.playerH / 2 + kNearMargin) continue;
+    if (std::abs(w.specialX - w.playerX) > s.specialW / 2 + s.playerW / 2 + kNearMargin) continue;
 
     // All three collide with the start block's size.
-    const rules::Box box{specialX, specialY, specialW, specialH};
-    const rules::Contact contact = rules::contact(box, playerX, playerY, playerW, playerH);
-    rules::settle(*player, contact, box, playerW, playerH);
+    const rules::Box box{w.specialX, w.specialY, s.specialW, s.specialH};
+    const rules::Contact contact = rules::contact(box, w.playerX, w.playerY, s.playerW, s.playerH);
+    rules::settle(game.player, contact, box, s.playerW, s.playerH);
     if (contact != rules::Contact::Landing) continue;
 
-    if (i == 0) {
-      // Only a landing from above opens stage 2, judged on the copied position.
-      if (playerTop < specialY - specialH / 2) openStage2(*this);
-    } else if (i == 1) {
-      openStage3(*this);
-    } else {
-      player->finished = true;
+    switch (static_cast<Special>(i)) {
+      case kStart:
+        // Only a landing from above opens stage 2, judged on the copied position.
+        if (playerTop < w.specialY - s.specialH / 2) openStage2(game);
+        break;
+      case kRelay:
+        openStage3(game);
+        break;
+      case kGoal:
+        game.player.finished = true;
+        break;
     }
   }
 }

@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/title.h"
-#include "game/game.h"
-#include "platform/input.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/sim.h"
 
-using testing_support::Call;
-using testing_support::InstalledFake;
+using testing_support::FakeHost;
+using testing_support::FixedInput;
 
 namespace {
 
@@ -19,119 +16,110 @@ class MainLoopTest : public ::testing::Test {
  protected:
   // Runs one pass with these keys held.
   bool pass(std::uint8_t keys) {
-    platform.fake.input.keys = keys;
+    input.input.keys = keys;
     return loop.runPass();
   }
-  InstalledFake platform;
-  MainLoop loop;
+  const Game& game() const { return *loop.game(); }
+
+  FakeHost host;
+  FixedInput input;
+  MainLoop loop{host, host.drawn, input, testing_support::testImages()};
 };
 
-TEST_F(MainLoopTest, StartsUpInTitleModeWithAGameThatIsNeverTicked) {
-  EXPECT_EQ(loop.startUp(), 0);
-  const auto& calls = platform.fake.calls;
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(calls[0], (Call{"windowMode", {1}, ""}));
-  EXPECT_EQ(calls[1], (Call{"startKit", {}, ""}));
-  EXPECT_EQ(calls[2], (Call{"drawScreen", {-2}, ""}));
-  EXPECT_EQ(mode, 1);
-  ASSERT_NE(loop.game(), nullptr);
-  const Game* startUp = loop.game();
+TEST_F(MainLoopTest, StartsOnTheTitleWithAGameThatIsNeverTicked) {
+  EXPECT_EQ(loop.mode(), Mode::Title);
+  ASSERT_TRUE(loop.game().has_value());
+  const Game fresh = makeGame(testing_support::testImages());
+  EXPECT_TRUE(game() == fresh);
 
   // Title passes leave the start-up Game alone.
   ASSERT_TRUE(pass(0));
-  EXPECT_EQ(loop.game(), startUp);
-  EXPECT_EQ(loop.game()->player->y, 300);
-  EXPECT_EQ(mode, 1);
+  ASSERT_TRUE(pass(platform::kBitD | platform::kBitW));
+  EXPECT_TRUE(game() == fresh);
+  EXPECT_EQ(loop.mode(), Mode::Title);
 }
 
 TEST_F(MainLoopTest, WalksTheStateTable) {
-  loop.startUp();
   ASSERT_TRUE(pass(0));
-  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(loop.mode(), Mode::Title);
 
   // Enter: a fresh Game replaces the start-up one and play begins next pass.
   ASSERT_TRUE(pass(kEnter));
-  EXPECT_EQ(mode, 0);
-  const int loadsAfterEnter = platform.fake.loads;
-  EXPECT_EQ(loadsAfterEnter, 82);
+  EXPECT_EQ(loop.mode(), Mode::Play);
+  EXPECT_EQ(game().player.fallSpeed, 0.0);
 
   // Enter in play does nothing; the player falls, so the Game ticks.
   ASSERT_TRUE(pass(kEnter));
-  EXPECT_EQ(mode, 0);
-  EXPECT_EQ(platform.fake.loads, 82);
-  EXPECT_NE(loop.game()->player->fallSpeed, 0.0);
+  EXPECT_EQ(loop.mode(), Mode::Play);
+  EXPECT_NE(game().player.fallSpeed, 0.0);
 
   // Escape ends play on this pass: the Game is gone and the title is back.
   ASSERT_TRUE(pass(kEscape));
-  EXPECT_EQ(mode, 1);
-  EXPECT_EQ(loop.game(), nullptr);
+  EXPECT_EQ(loop.mode(), Mode::Title);
+  EXPECT_FALSE(loop.game().has_value());
 
   // Escape on the title does nothing; it stays until Enter.
   ASSERT_TRUE(pass(kEscape));
   ASSERT_TRUE(pass(0));
-  EXPECT_EQ(mode, 1);
-  EXPECT_EQ(loop.game(), nullptr);
+  EXPECT_EQ(loop.mode(), Mode::Title);
+  EXPECT_FALSE(loop.game().has_value());
   ASSERT_TRUE(pass(kEnter));
-  EXPECT_EQ(mode, 0);
-  ASSERT_NE(loop.game(), nullptr);
+  EXPECT_EQ(loop.mode(), Mode::Play);
+  ASSERT_TRUE(loop.game().has_value());
 }
 
 TEST_F(MainLoopTest, EnterHeldWhenPlayEndsShowsTheTitleForExactlyOnePass) {
-  loop.startUp();
   ASSERT_TRUE(pass(kEnter));
-  ASSERT_TRUE(pass(kEnter | kEscape));  // play ends; Enter finds no Game
-  EXPECT_EQ(mode, 1);
-  EXPECT_EQ(loop.game(), nullptr);
-  platform.fake.calls.clear();
+  ASSERT_TRUE(pass(kEnter | kEscape));  // play ends; the second look at Enter finds no Game
+  EXPECT_EQ(loop.mode(), Mode::Title);
+  EXPECT_FALSE(loop.game().has_value());
+  host.drawn.calls.clear();
   ASSERT_TRUE(pass(kEnter));  // the title pass builds a new Game at once
-  EXPECT_FALSE(platform.fake.only("text").empty());
-  EXPECT_EQ(mode, 0);
-  ASSERT_NE(loop.game(), nullptr);
-  EXPECT_EQ(loop.game()->player->y, 300);
+  EXPECT_FALSE(host.drawn.only("text").empty());
+  EXPECT_EQ(loop.mode(), Mode::Play);
+  ASSERT_TRUE(loop.game().has_value());
+  EXPECT_EQ(game().player.y, 300);
 }
 
-TEST_F(MainLoopTest, EachPassPresentsPumpsClearsAndReadsKeysFirst) {
-  loop.startUp();
-  platform.fake.calls.clear();
+TEST_F(MainLoopTest, EachPassPresentsPumpsAndClearsBeforeAnyWork) {
   ASSERT_TRUE(pass(0));
-  const auto& calls = platform.fake.calls;
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(calls[0].op, "present");
-  EXPECT_EQ(calls[1].op, "messages");
-  EXPECT_EQ(calls[2].op, "clear");
-  // A title pass asks about Enter twice, after drawing the title.
-  const auto enters = platform.fake.only("keyDown");
-  ASSERT_EQ(enters.size(), 2u);
-  EXPECT_EQ(enters[0].args[0], 0x1C);
-  EXPECT_EQ(calls.back().op, "keyDown");
+  EXPECT_EQ(host.steps, (std::vector<std::string>{"present", "events", "clear"}));
+  EXPECT_EQ(loop.input(), input.input);
 }
 
-TEST_F(MainLoopTest, AClosedWindowEndsTheLoopBeforeAnyWork) {
-  loop.startUp();
+TEST_F(MainLoopTest, AClosedWindowOrTheEndOfTheInputEndsTheLoopBeforeAnyWork) {
   ASSERT_TRUE(pass(kEnter));
-  const int y = loop.game()->player->y;
-  platform.fake.messagesResult = -1;
-  platform.fake.calls.clear();
-  EXPECT_FALSE(pass(0));
-  EXPECT_EQ(loop.game()->player->y, y);  // no tick ran
-  EXPECT_TRUE(platform.fake.only("clear").empty());
-
-  platform.fake.messagesResult = 0;
-  platform.fake.presentResult = -1;
-  platform.fake.calls.clear();
-  EXPECT_FALSE(pass(0));
-  EXPECT_TRUE(platform.fake.only("messages").empty());
-  loop.shutDown();
-  EXPECT_EQ(platform.fake.calls.back().op, "endKit");
+  const Game before = game();
+  struct Case {
+    const char* name;
+    bool present, events, inputOver;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"present fails", false, true, false, {"present"}},
+      {"the window is closed", true, false, false, {"present", "events"}},
+      {"the script is over", true, true, true, {"present", "events", "clear"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.presentResult = c.present;
+    host.eventsResult = c.events;
+    input.over = c.inputOver;
+    host.steps.clear();
+    host.drawn.calls.clear();
+    EXPECT_FALSE(pass(0));
+    EXPECT_EQ(host.steps, c.steps);
+    EXPECT_TRUE(game() == before);  // no tick ran
+    EXPECT_TRUE(host.drawn.calls.empty());
+  }
 }
 
 TEST_F(MainLoopTest, TitleDrawsItsLinesHeavyOnTheFirstPassOnly) {
-  loop.startUp();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    platform.fake.calls.clear();
+    host.drawn.calls.clear();
     ASSERT_TRUE(pass(0));
-    const auto texts = platform.fake.only("text");
+    const auto texts = host.drawn.only("text");
     ASSERT_EQ(texts.size(), 4u);
     const int lineThickness = round == 0 ? 6 : 2;
     const struct {
@@ -149,9 +137,15 @@ TEST_F(MainLoopTest, TitleDrawsItsLinesHeavyOnTheFirstPassOnly) {
       EXPECT_EQ(texts[i].args, (std::vector<int>{expected[i].x, expected[i].y, 0xFFFFFF, expected[i].size,
                                                  expected[i].thickness}));
     }
-    EXPECT_EQ(platform.fake.fontSize, 16);
-    EXPECT_EQ(platform.fake.fontThickness, 2);
   }
+  // Play's help texts come in the font the title left.
+  ASSERT_TRUE(pass(kEnter));
+  host.drawn.calls.clear();
+  ASSERT_TRUE(pass(0));
+  const auto help = host.drawn.only("text");
+  ASSERT_EQ(help.size(), 5u);
+  EXPECT_EQ(help[0].args[3], 16);
+  EXPECT_EQ(help[0].args[4], 2);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"1 - 0 0 0 0", "found 6"}, Malformed{"1", "found 1"}));
 
 TEST(Script, PlayerHandsOutEachLineForItsPassesThenRunsOut) {
-  script::Player player({{2, {platform::kBitA, 1, 2, 0}}, {1, {0, 3, 4, 1}}});
+  script::Playback player({{2, {platform::kBitA, 1, 2, 0}}, {1, {0, 3, 4, 1}}});
   PassInput in;
   ASSERT_TRUE(player.next(in));
   EXPECT_EQ(in.mouseX, 1);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   long total = 0;
   for (const auto& line : lines) total += line.passes;
   if (total <= 100000) {
-    script::Player player(lines);
+    script::Playback player(lines);
     platform::PassInput input;
     long played = 0;
     while (played <= total && player.next(input)) ++played;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "game/game.h"
-#include "tests/support/fake_platform.h"
+#include <string>
 
-using testing_support::InstalledFake;
+#include "game/game.h"
+#include "tests/support/sim.h"
+
+using testing_support::fileOf;
+using testing_support::testImages;
 
 namespace {
 
@@ -13,14 +16,9 @@ struct Place {
   const char* file;
 };
 
-class Construction : public ::testing::Test {
- protected:
-  InstalledFake platform;
-};
-
-TEST_F(Construction, BuildsTheLevelInItsStartingState) {
-  Game game;
-  const Place blocks[14] = {
+TEST(Construction, BuildsTheLevelInItsStartingState) {
+  const Game game = makeGame(testImages());
+  const Place blocks[kBlockCount] = {
       {100, 440, false, "usumurashikaku.bmp"}, {200, 440, false, "usumurashikaku.bmp"},
       {300, 440, false, "usumurashikaku.bmp"}, {400, 440, false, "usumurashikaku.bmp"},
       {500, 440, false, "usumurashikaku.bmp"}, {400, 100, true, "usumurashikaku.bmp"},
@@ -29,116 +27,149 @@ TEST_F(Construction, BuildsTheLevelInItsStartingState) {
       {0, 240, true, "yazirusi,320,25.bmp"},   {320, 240, true, "yazirusi,320,25.bmp"},
       {300, 350, true, "usumurashikaku.bmp"},  {112, 25, true, "sikaku12.bmp"},
   };
-  for (int i = 0; i < 14; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(game.blocks[i]->x, blocks[i].x);
-    EXPECT_EQ(game.blocks[i]->y, blocks[i].y);
-    EXPECT_EQ(game.blocks[i]->hidden, blocks[i].hidden);
-    EXPECT_EQ(platform.fake.fileOf(game.blocks[i]->image), blocks[i].file);
+  for (int i = 0; i < kBlockCount; ++i) {
+    SCOPED_TRACE("block " + std::to_string(i));
+    EXPECT_EQ(game.blocks[i].x, blocks[i].x);
+    EXPECT_EQ(game.blocks[i].y, blocks[i].y);
+    EXPECT_EQ(game.blocks[i].hidden, blocks[i].hidden);
+    EXPECT_EQ(fileOf(game.blocks[i].image), blocks[i].file);
   }
-  const Place specials[3] = {
+  const Place specials[kSpecialCount] = {
       {50, 370, false, "sikaku8.bmp"}, {50, 87, true, "sikaku8.bmp"}, {590, 320, true, "kishikaku.bmp"}};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(game.specials[i]->x, specials[i].x);
-    EXPECT_EQ(game.specials[i]->y, specials[i].y);
-    EXPECT_EQ(game.specials[i]->hidden, specials[i].hidden);
-    EXPECT_EQ(platform.fake.fileOf(game.specials[i]->image), specials[i].file);
+  for (int i = 0; i < kSpecialCount; ++i) {
+    SCOPED_TRACE("special " + std::to_string(i));
+    EXPECT_EQ(game.specials[i].x, specials[i].x);
+    EXPECT_EQ(game.specials[i].y, specials[i].y);
+    EXPECT_EQ(game.specials[i].hidden, specials[i].hidden);
+    EXPECT_EQ(fileOf(game.specials[i].image), specials[i].file);
   }
 
   int visible = 0;
-  for (const Block* b : game.blocks) visible += b->hidden ? 0 : 1;
-  for (const Block* b : game.specials) visible += b->hidden ? 0 : 1;
+  for (const Block& b : game.blocks) visible += b.hidden ? 0 : 1;
+  for (const Block& b : game.specials) visible += b.hidden ? 0 : 1;
   EXPECT_EQ(visible, 8);
 
-  EXPECT_EQ(game.player->x, 200);
-  EXPECT_EQ(game.player->y, 300);
-  EXPECT_FALSE(game.player->onGround);
-  EXPECT_FALSE(game.player->finished);
-  EXPECT_EQ(game.player->jumpTimer, 0);
-  EXPECT_EQ(game.player->fallSpeed, 0.0);
-  EXPECT_EQ(game.cursor->charge, 100);
-  EXPECT_EQ(game.cursor->chargeBar, 100);
-  for (const GreenBlock& g : game.cursor->greens) EXPECT_FALSE(g.active);
+  EXPECT_EQ(game.player.x, 200);
+  EXPECT_EQ(game.player.y, 300);
+  EXPECT_FALSE(game.player.onGround);
+  EXPECT_FALSE(game.player.finished);
+  EXPECT_EQ(game.player.jumpTimer, 0);
+  EXPECT_EQ(game.player.fallSpeed, 0.0);
+  EXPECT_EQ(game.cursor.x, 0);
+  EXPECT_EQ(game.cursor.y, 0);
+  EXPECT_EQ(game.cursor.charge, 100);
+  EXPECT_EQ(game.cursor.chargeBar, 100);
+  for (const GreenBlock& g : game.cursor.greens) {
+    EXPECT_FALSE(g.active);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+  }
+  // The working values start at zero.
+  EXPECT_TRUE(game.work == Work{});
 }
 
-TEST_F(Construction, PlacesTheBallsInactiveWithSpeedFive) {
-  Game game;
-  EXPECT_EQ(game.balls[0]->x, 80);
-  EXPECT_EQ(game.balls[0]->y, 300);
-  EXPECT_EQ(platform.fake.fileOf(game.balls[0]->image), "aoball.bmp");
+TEST(Construction, PlacesTheBallsInactiveWithSpeedFive) {
+  const Game game = makeGame(testImages());
+  EXPECT_EQ(game.balls[kBlueBall].x, 80);
+  EXPECT_EQ(game.balls[kBlueBall].y, 300);
+  EXPECT_EQ(fileOf(game.balls[kBlueBall].image), "aoball.bmp");
   // Red ball j: x = ((j mod 10) + 1) * 50, y = 30 * (j - 1); 10 and 20 stand at x = 50.
   const int expected[][3] = {{1, 100, 0},    {2, 150, 30},   {9, 500, 240}, {10, 50, 270},
                              {11, 100, 300}, {17, 400, 480}, {20, 50, 570}};
   for (const auto& [j, x, y] : expected) {
     SCOPED_TRACE(j);
-    EXPECT_EQ(game.balls[j]->x, x);
-    EXPECT_EQ(game.balls[j]->y, y);
-    EXPECT_EQ(platform.fake.fileOf(game.balls[j]->image), "akaball.bmp");
+    EXPECT_EQ(game.balls[j].x, x);
+    EXPECT_EQ(game.balls[j].y, y);
   }
-  for (const Ball* b : game.balls) {
-    EXPECT_TRUE(b->inactive);
-    EXPECT_EQ(b->vx, 5);
-    EXPECT_EQ(b->vy, 5);
+  for (int j = kFirstRedBall; j < kBallCount; ++j) EXPECT_EQ(fileOf(game.balls[j].image), "akaball.bmp") << j;
+  for (const Ball& b : game.balls) {
+    EXPECT_TRUE(b.inactive);
+    EXPECT_EQ(b.vx, 5);
+    EXPECT_EQ(b.vy, 5);
   }
 }
 
-TEST_F(Construction, MakesFortyOneLoadsInOrderAndAsksEachSizeAtOnce) {
-  Game game;
-  EXPECT_EQ(platform.fake.loads, 41);
-  const auto loads = platform.fake.only("load");
-  ASSERT_EQ(loads.size(), 41u);
-  EXPECT_EQ(loads[0].text, "画像/sirosikaku.bmp");
-  EXPECT_EQ(loads[1].text, "画像/sikaku4.bmp");
-  EXPECT_EQ(loads[2].text, "画像/tama.bmp");
-  EXPECT_EQ(loads[3].text, "画像/aoball.bmp");
-  for (int j = 4; j < 24; ++j) EXPECT_EQ(loads[j].text, "画像/akaball.bmp");
-  EXPECT_EQ(loads[24].text, "画像/usumurashikaku.bmp");
-  EXPECT_EQ(loads[31].text, "画像/sikaku,320,60.bmp");
-  EXPECT_EQ(loads[37].text, "画像/sikaku12.bmp");
-  EXPECT_EQ(loads[38].text, "画像/sikaku8.bmp");
-  EXPECT_EQ(loads[39].text, "画像/sikaku8.bmp");
-  EXPECT_EQ(loads[40].text, "画像/kishikaku.bmp");
-  // The green blocks share one handle.
-  for (const GreenBlock& g : game.cursor->greens) EXPECT_EQ(g.image, game.cursor->greens[0].image);
+// A table in which every entry has its own handle and its own size, none of
+// them equal to the entry's index, so each record shows which entry it took.
+images::Table distinctImages() {
+  images::Table table;
+  for (int id = 0; id < images::kCount; ++id)
+    table[id] = platform::Bitmap{100 + 3 * id, 21 + 2 * id, 9 + 5 * id};
+  return table;
 }
 
-TEST_F(Construction, TakesEverySizeFromTheImages) {
-  // Sizes that differ per file show which image each size value comes from.
-  auto& sizes = platform.fake.sizes;
-  sizes["tama.bmp"] = {31, 33};
-  sizes["aoball.bmp"] = {13, 11};
-  sizes["akaball.bmp"] = {20, 22};
-  sizes["sikaku4.bmp"] = {41, 9};
-  sizes["sirosikaku.bmp"] = {43, 7};
-  sizes["sikaku8.bmp"] = {37, 39};
-  sizes["kishikaku.bmp"] = {50, 52};
-  Game game;
-  EXPECT_EQ(game.playerW, 31);
-  EXPECT_EQ(game.playerH, 33);
-  EXPECT_EQ(game.ballW, 13);  // red balls collide with the blue ball's size
-  EXPECT_EQ(game.ballH, 11);
-  EXPECT_EQ(game.balls[5]->width, 20);
-  EXPECT_EQ(game.greenW, 41);
-  EXPECT_EQ(game.greenH, 9);
-  EXPECT_EQ(game.cursor->width, 43);
-  EXPECT_EQ(game.cursor->height, 7);
-  EXPECT_EQ(game.specialW, 37);  // all three specials collide with the start block's size
-  EXPECT_EQ(game.specialH, 39);
-  EXPECT_EQ(game.goalBlock()->width, 50);
-  // Working values start at zero.
-  EXPECT_EQ(game.ballX, 0);
-  EXPECT_EQ(game.greenX, 0);
-  EXPECT_EQ(game.playerY, 0);
-  EXPECT_EQ(game.blockH, 0);
+void expectFrom(const images::Table& table, images::Id id, int image, int width, int height) {
+  EXPECT_EQ(image, table[id].handle);
+  EXPECT_EQ(width, table[id].width);
+  EXPECT_EQ(height, table[id].height);
 }
 
-TEST_F(Construction, AMissingImageLeavesSizesAtZero) {
-  platform.fake.sizes.erase("tama.bmp");
-  Game game;
-  EXPECT_EQ(game.player->image, -1);
-  EXPECT_EQ(game.playerW, 0);
-  EXPECT_EQ(game.playerH, 0);
+TEST(Construction, EveryRecordTakesHandleAndSizeFromItsOwnTableEntry) {
+  const images::Table table = distinctImages();
+  const Game game = makeGame(table);
+
+  {
+    SCOPED_TRACE("cursor");
+    expectFrom(table, images::kCursor, game.cursor.image, game.cursor.width, game.cursor.height);
+  }
+  // All five footholds share the one green image.
+  for (int k = 0; k < kGreenBlockCount; ++k) {
+    SCOPED_TRACE("green " + std::to_string(k));
+    const GreenBlock& g = game.cursor.greens[k];
+    expectFrom(table, images::kGreen, g.image, g.width, g.height);
+  }
+  {
+    SCOPED_TRACE("player");
+    expectFrom(table, images::kPlayer, game.player.image, game.player.width, game.player.height);
+  }
+  for (int j = 0; j < kBallCount; ++j) {
+    SCOPED_TRACE("ball " + std::to_string(j));
+    const Ball& b = game.balls[j];
+    expectFrom(table, j == kBlueBall ? images::kBlueBall : images::kRedBall, b.image, b.width, b.height);
+  }
+  using namespace images;
+  const Id blockImages[kBlockCount] = {kPaleBlock, kPaleBlock, kPaleBlock, kPaleBlock, kPaleBlock,
+                                       kPaleBlock, kPaleBlock, kFloor,     kFloor,     kLightBlue,
+                                       kArrowBar,  kArrowBar,  kPaleBlock, kGrey};
+  for (int i = 0; i < kBlockCount; ++i) {
+    SCOPED_TRACE("block " + std::to_string(i));
+    const Block& b = game.blocks[i];
+    expectFrom(table, blockImages[i], b.image, b.width, b.height);
+  }
+  const Id specialImages[kSpecialCount] = {kRed, kRed, kYellow};
+  for (int i = 0; i < kSpecialCount; ++i) {
+    SCOPED_TRACE("special " + std::to_string(i));
+    const Block& b = game.specials[i];
+    expectFrom(table, specialImages[i], b.image, b.width, b.height);
+  }
+}
+
+TEST(Construction, CollisionSizesComeFromTheFirstOfEachKind) {
+  const images::Table table = distinctImages();
+  const Game game = makeGame(table);
+  EXPECT_EQ(game.sizes.playerW, table[images::kPlayer].width);
+  EXPECT_EQ(game.sizes.playerH, table[images::kPlayer].height);
+  // The red balls collide with the blue ball's size.
+  EXPECT_EQ(game.sizes.ballW, table[images::kBlueBall].width);
+  EXPECT_EQ(game.sizes.ballH, table[images::kBlueBall].height);
+  EXPECT_EQ(game.sizes.greenW, table[images::kGreen].width);
+  EXPECT_EQ(game.sizes.greenH, table[images::kGreen].height);
+  // All three specials collide with the start block's size, the goal too.
+  EXPECT_EQ(game.sizes.specialW, table[images::kRed].width);
+  EXPECT_EQ(game.sizes.specialH, table[images::kRed].height);
+  EXPECT_NE(game.sizes.specialW, game.special(kGoal).width);
+  EXPECT_TRUE(game.work == Work{});
+}
+
+// An image that did not load leaves an empty entry: no handle, no size.
+TEST(Construction, AnEmptyEntryLeavesSizesAtZero) {
+  images::Table table = testImages();
+  table[images::kPlayer] = platform::Bitmap{};
+  const Game game = makeGame(table);
+  EXPECT_EQ(game.player.image, -1);
+  EXPECT_EQ(game.player.width, 0);
+  EXPECT_EQ(game.sizes.playerW, 0);
+  EXPECT_EQ(game.sizes.playerH, 0);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(Memory, TenThousandPlayThroughsKeepMemoryFlat) {
   GTEST_SKIP() << "AddressSanitizer's quarantine makes resident memory meaningless here";
 #endif
   // Enter and Escape held: a title pass builds a Game, the next tick ends it.
-  script::Player input(
+  script::Playback input(
       std::vector<script::Line>{{20000, {platform::kBitEnter | platform::kBitEscape, 0, 0, 0}}});
   testing_support::HeadlessLoop run(input);
   ASSERT_TRUE(run.started()) << run.error();
@@ -32,7 +32,7 @@ TEST(Memory, TenThousandPlayThroughsKeepMemoryFlat) {
   int games = 0;
   long after1000 = 0;
   while (run.loop().runPass()) {
-    if (mode == 1) ++games;  // play just ended
+    if (run.loop().mode() == Mode::Title) ++games;  // play just ended
     if (games == 1000 && after1000 == 0) after1000 = residentBytes();
   }
   const long after10000 = residentBytes();

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 
 #include "game/game.h"
-#include "game/keys.h"
-#include "platform/input.h"
-#include "tests/support/fake_platform.h"
-
-using testing_support::InstalledFake;
+#include "play/tick.h"
+#include "rules/collisions.h"
+#include "tests/support/sim.h"
 
 namespace {
 
@@ -21,28 +19,28 @@ enum class Ground { kSet, kCleared, kKept, kUntouched };
 
 class PlayerGreens : public ::testing::Test {
  protected:
-  void SetUp() override { std::memset(keyState, 0, sizeof keyState); }
-  void TearDown() override { std::memset(keyState, 0, sizeof keyState); }
-
   void place(int k, int x, int y) {
-    GreenBlock& g = game.cursor->greens[k];
+    GreenBlock& g = game.cursor.greens[k];
     g.active = true;
     g.x = x;
     g.y = y;
   }
 
+  // Puts the copied position at (x, y) and the live player elsewhere.
+  void setUpAt(int x, int y, bool onGround) {
+    game.work.playerX = x;
+    game.work.playerY = y;
+    game.player.x = kLiveX;
+    game.player.y = kLiveY;
+    game.player.onGround = onGround;
+  }
   // Runs the pass on the copied position (x, y) with the live player elsewhere.
   void runAt(int x, int y, bool onGround) {
-    game.playerX = x;
-    game.playerY = y;
-    game.player->x = kLiveX;
-    game.player->y = kLiveY;
-    game.player->onGround = onGround;
-    game.collidePlayerWithGreens();
+    setUpAt(x, y, onGround);
+    collidePlayerWithGreens(game);
   }
 
-  InstalledFake platform;
-  Game game;
+  Game game = makeGame(testing_support::testImages());
 };
 
 struct GreenCase {
@@ -62,23 +60,32 @@ TEST_P(PlayerGreensCases, OneEntry) {
   for (bool before : {false, true}) {
     SCOPED_TRACE(before ? "onGround set before" : "onGround clear before");
     // The entries' own sizes are for drawing only.
-    for (GreenBlock& g : game.cursor->greens) {
+    game = makeGame(testing_support::testImages());
+    for (GreenBlock& g : game.cursor.greens) {
       g.width = 400;
       g.height = 100;
     }
     place(2, 300, 200);
-    runAt(c.playerX, c.playerY, before);
+    setUpAt(c.playerX, c.playerY, before);
+    Game want = game;
+    want.player.x = c.wantX == kKeep ? kLiveX : c.wantX;
+    want.player.y = c.wantY == kKeep ? kLiveY : c.wantY;
+    want.player.onGround = c.ground == Ground::kSet ? true : c.ground == Ground::kCleared ? false : before;
+    // The working values are set from every placed entry, near or not.
+    want.work.greenX = 300;
+    want.work.greenY = 200;
+    collidePlayerWithGreens(game);
 
-    EXPECT_EQ(game.player->x, c.wantX == kKeep ? kLiveX : c.wantX);
-    EXPECT_EQ(game.player->y, c.wantY == kKeep ? kLiveY : c.wantY);
-    const bool want = c.ground == Ground::kSet ? true : c.ground == Ground::kCleared ? false : before;
-    EXPECT_EQ(game.player->onGround, want);
-    // The working values are set from every placed entry, near or not; the
-    // copy is only read.
-    EXPECT_EQ(game.greenX, 300);
-    EXPECT_EQ(game.greenY, 200);
-    EXPECT_EQ(game.playerX, c.playerX);
-    EXPECT_EQ(game.playerY, c.playerY);
+    EXPECT_EQ(game.player.x, want.player.x);
+    EXPECT_EQ(game.player.y, want.player.y);
+    EXPECT_EQ(game.player.onGround, want.player.onGround);
+    EXPECT_EQ(game.work.greenX, 300);
+    EXPECT_EQ(game.work.greenY, 200);
+    // The copy is only read, and nothing else changes: kUntouched cases
+    // leave the whole game as it was but for the green working values.
+    EXPECT_EQ(game.work.playerX, c.playerX);
+    EXPECT_EQ(game.work.playerY, c.playerY);
+    EXPECT_TRUE(game == want);
   }
 }
 
@@ -127,50 +134,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlayerGreens, ReadsTheCopyNotTheLivePosition) {
   place(0, 300, 200);
-  game.playerX = 600;
-  game.playerY = 50;
-  game.player->x = 300;  // live: right on the block
-  game.player->y = 185;
-  game.player->onGround = false;
-  game.collidePlayerWithGreens();
-  EXPECT_EQ(game.player->x, 300);
-  EXPECT_EQ(game.player->y, 185);
-  EXPECT_FALSE(game.player->onGround);
+  game.work.playerX = 600;
+  game.work.playerY = 50;
+  game.player.x = 300;  // live: right on the block
+  game.player.y = 185;
+  game.player.onGround = false;
+  collidePlayerWithGreens(game);
+  EXPECT_EQ(game.player.x, 300);
+  EXPECT_EQ(game.player.y, 185);
+  EXPECT_FALSE(game.player.onGround);
 }
 
 TEST_F(PlayerGreens, UsesTheGameSizeForEveryEntry) {
-  game.greenW = 80;  // left edge 260
-  game.greenH = 20;  // top 190
+  game.sizes.greenW = 80;  // left edge 260
+  game.sizes.greenH = 20;  // top 190
   place(4, 300, 200);
   runAt(261, 185, false);
-  EXPECT_EQ(game.player->y, 200 - 10 - 15 + 1);
-  EXPECT_TRUE(game.player->onGround);
+  EXPECT_EQ(game.player.y, 200 - 10 - 15 + 1);
+  EXPECT_TRUE(game.player.onGround);
 }
 
 // With a green block narrower than the player, the left-edge case can meet
 // its lower bound: left 290, right 310.
 TEST_F(PlayerGreens, LeftEdgeCaseBoundsOnANarrowGreen) {
-  game.greenW = 20;
+  game.sizes.greenW = 20;
   place(0, 300, 200);
   runAt(305, 200, true);  // left edge on the block's left edge
-  EXPECT_EQ(game.player->x, kLiveX);
-  EXPECT_FALSE(game.player->onGround);
+  EXPECT_EQ(game.player.x, kLiveX);
+  EXPECT_FALSE(game.player.onGround);
   runAt(306, 200, true);
-  EXPECT_EQ(game.player->x, 300 + 10 + 15);
-  EXPECT_TRUE(game.player->onGround);
+  EXPECT_EQ(game.player.x, 300 + 10 + 15);
+  EXPECT_TRUE(game.player.onGround);
 }
 
 TEST_F(PlayerGreens, ClearedEntriesAreNotExamined) {
-  GreenBlock& g = game.cursor->greens[0];
+  GreenBlock& g = game.cursor.greens[0];
   g = {false, 300, 200, g.image, 40, 8};  // cleared, still holding its place
-  game.greenX = 77;
-  game.greenY = 88;
+  game.work.greenX = 77;
+  game.work.greenY = 88;
   for (bool before : {false, true}) {
-    runAt(300, 185, before);
-    EXPECT_EQ(game.player->y, kLiveY);
-    EXPECT_EQ(game.player->onGround, before);
-    EXPECT_EQ(game.greenX, 77);
-    EXPECT_EQ(game.greenY, 88);
+    setUpAt(300, 185, before);
+    const Game want = game;
+    collidePlayerWithGreens(game);
+    EXPECT_EQ(game.player.y, kLiveY);
+    EXPECT_EQ(game.player.onGround, before);
+    EXPECT_EQ(game.work.greenX, 77);
+    EXPECT_TRUE(game == want);
   }
 }
 
@@ -191,10 +200,10 @@ TEST_P(PlayerGreensPairs, HigherEntryHasTheLastWord) {
   place(c.lowK, c.lowX, c.lowY);
   place(c.highK, c.highX, c.highY);
   runAt(300, 185, false);
-  EXPECT_EQ(game.player->y, c.wantY);
-  EXPECT_EQ(game.player->onGround, c.wantGround);
-  EXPECT_EQ(game.greenX, c.highX);
-  EXPECT_EQ(game.greenY, c.highY);
+  EXPECT_EQ(game.player.y, c.wantY);
+  EXPECT_EQ(game.player.onGround, c.wantGround);
+  EXPECT_EQ(game.work.greenX, c.highX);
+  EXPECT_EQ(game.work.greenY, c.highY);
 }
 
 // (300, 200): landing, y 182. (300, 170): head, y 188. (330, 190): near, no case.
@@ -225,21 +234,22 @@ class GreensInATick : public PlayerGreens, public ::testing::WithParamInterface<
 // points at (300, 200).
 TEST_P(GreensInATick, ClearedAndPlacedBeforeThePass) {
   const TickCase& c = GetParam();
-  Player& p = *game.player;
+  Player& p = game.player;
   p.x = 300;
   p.y = 185;
   p.jumpTimer = -11;
   if (c.placedBefore) place(0, 300, 200);
-  keyState[platform::key::kQ] = c.q ? 1 : 0;
-  platform.fake.input.mouseX = 300;
-  platform.fake.input.mouseY = 200;
-  platform.fake.input.buttons = c.click ? 1 : 0;
-  game.tick();
+  const platform::PassInput input{.keys = static_cast<std::uint8_t>(c.q ? platform::kBitQ : 0),
+                                  .mouseX = 300,
+                                  .mouseY = 200,
+                                  .buttons = static_cast<std::uint8_t>(c.click ? 1 : 0)};
+  testing_support::CanvasLog canvas;
+  play::tick(game, input, canvas);
   EXPECT_EQ(p.y, c.wantY);
   EXPECT_EQ(p.onGround, c.wantGround);
   // Only an entry still placed at the pass sets the working values.
   const bool examined = c.click || (c.placedBefore && !c.q);
-  EXPECT_EQ(game.greenX, examined ? 300 : 0);
+  EXPECT_EQ(game.work.greenX, examined ? 300 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GreensInATick,

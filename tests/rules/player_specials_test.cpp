@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 
 #include "game/game.h"
-#include "game/keys.h"
-#include "tests/support/fake_platform.h"
-
-using testing_support::InstalledFake;
+#include "play/tick.h"
+#include "rules/collisions.h"
+#include "tests/support/sim.h"
 
 namespace {
 
@@ -20,68 +17,85 @@ constexpr int kKeep = -1;  // marks "not written" in the table
 enum class Ground { kSet, kCleared, kKept, kUntouched };
 
 // The stage as the flags spell it out, or 0 when they match none of the three.
+// The blocks shown in each stage: the bottom row and the two floor slabs
+// (7 and 8) at first, the upper blocks in stage 2, none in stage 3.
+bool shownInStage(int stage, int i) {
+  switch (stage) {
+    case 1:
+      return i <= kLastBottomBlock || i == 7 || i == 8;
+    case 2:
+      return i >= kFirstUpperBlock;
+    default:
+      return false;
+  }
+}
+
+// The stage as the flags spell it out, or 0 when they match none of the three.
 int stageOf(const Game& g) {
   bool redActive = true, redInactive = true;
-  for (int j = 1; j <= 20; ++j) {
-    redActive = redActive && !g.balls[j]->inactive;
-    redInactive = redInactive && g.balls[j]->inactive;
+  for (int j = kFirstRedBall; j < kBallCount; ++j) {
+    redActive = redActive && !g.balls[j].inactive;
+    redInactive = redInactive && g.balls[j].inactive;
   }
-  auto shownExactly = [&](auto shouldShow) {
-    for (int i = 0; i < 14; ++i)
-      if (g.blocks[i]->hidden == shouldShow(i)) return false;
+  auto shownExactly = [&](int stage) {
+    for (int i = 0; i < kBlockCount; ++i)
+      if (g.blocks[i].hidden == shownInStage(stage, i)) return false;
     return true;
   };
-  const bool start = !g.startBlock()->hidden, relay = !g.relayBlock()->hidden, goal = !g.goalBlock()->hidden;
-  const bool blue = !g.balls[0]->inactive;
-  if (start && !relay && !goal && !blue && redInactive &&
-      shownExactly([](int i) { return i <= 4 || i == 7 || i == 8; }))
-    return 1;
-  if (start && relay && !goal && blue && redInactive && shownExactly([](int i) { return i >= 5; })) return 2;
-  if (!start && relay && goal && !blue && redActive && shownExactly([](int) { return false; })) return 3;
+  const bool start = !g.special(kStart).hidden, relay = !g.special(kRelay).hidden;
+  const bool goal = !g.special(kGoal).hidden;
+  const bool blue = !g.balls[kBlueBall].inactive;
+  if (start && !relay && !goal && !blue && redInactive && shownExactly(1)) return 1;
+  if (start && relay && !goal && blue && redInactive && shownExactly(2)) return 2;
+  if (!start && relay && goal && !blue && redActive && shownExactly(3)) return 3;
   return 0;
 }
 
 // Puts the flags of a stage in place the way the landings leave them.
 void setStage(Game& g, int stage) {
-  for (int i = 0; i < 14; ++i)
-    g.blocks[i]->hidden = stage == 1 ? !(i <= 4 || i == 7 || i == 8) : stage == 2 ? i < 5 : true;
-  g.startBlock()->hidden = stage == 3;
-  g.relayBlock()->hidden = stage == 1;
-  g.goalBlock()->hidden = stage != 3;
-  g.balls[0]->inactive = stage != 2;
-  for (int j = 1; j <= 20; ++j) {
-    g.balls[j]->inactive = stage != 3;
+  for (int i = 0; i < kBlockCount; ++i) g.blocks[i].hidden = !shownInStage(stage, i);
+  g.special(kStart).hidden = stage == 3;
+  g.special(kRelay).hidden = stage == 1;
+  g.special(kGoal).hidden = stage != 3;
+  g.balls[kBlueBall].inactive = stage != 2;
+  for (int j = kFirstRedBall; j < kBallCount; ++j) {
+    g.balls[j].inactive = stage != 3;
     if (stage == 3) {
-      g.balls[j]->vx = 8;
-      g.balls[j]->vy = 0;
+      g.balls[j].vx = 8;
+      g.balls[j].vy = 0;
     }
   }
 }
 
 class PlayerSpecials : public ::testing::Test {
  protected:
-  void SetUp() override { std::memset(keyState, 0, sizeof keyState); }
-  void TearDown() override { std::memset(keyState, 0, sizeof keyState); }
-
   // The player's image height decides playerH; a short player can sink into a block.
-  Game& build(int playerHeight = 30) {
-    platform.fake.sizes["tama.bmp"] = {30, playerHeight};
-    game = std::make_unique<Game>();
-    return *game;
+  static Game withPlayerHeight(int playerHeight) {
+    images::Table table = testing_support::testImages();
+    table[images::kPlayer].height = playerHeight;
+    return makeGame(table);
   }
 
+  // Puts the copied position at (x, y) and the live player elsewhere.
+  void setUpAt(int x, int y, bool onGround) {
+    game.work.playerX = x;
+    game.work.playerY = y;
+    game.player.x = kLiveX;
+    game.player.y = kLiveY;
+    game.player.onGround = onGround;
+  }
   // Runs the pass on the copied position (x, y) with the live player elsewhere.
   void runAt(int x, int y, bool onGround) {
-    game->playerX = x;
-    game->playerY = y;
-    game->player->x = kLiveX;
-    game->player->y = kLiveY;
-    game->player->onGround = onGround;
-    game->collidePlayerWithSpecials();
+    setUpAt(x, y, onGround);
+    collidePlayerWithSpecials(game);
   }
 
-  InstalledFake platform;
-  std::unique_ptr<Game> game;
+  bool tick() {
+    testing_support::CanvasLog canvas;
+    return play::tick(game, {}, canvas);
+  }
+
+  Game game = makeGame(testing_support::testImages());
 };
 
 struct SpecialCase {
@@ -104,19 +118,29 @@ TEST_P(PlayerSpecialsCases, OnePass) {
   const SpecialCase& c = GetParam();
   for (bool before : {false, true}) {
     SCOPED_TRACE(before ? "onGround set before" : "onGround clear before");
-    Game& g = build(c.playerH);
-    setStage(g, c.stageBefore);
-    runAt(c.playerX, c.playerY, before);
+    game = withPlayerHeight(c.playerH);
+    setStage(game, c.stageBefore);
+    setUpAt(c.playerX, c.playerY, before);
+    const Game untouched = game;
+    collidePlayerWithSpecials(game);
 
-    EXPECT_EQ(g.player->x, c.wantX == kKeep ? kLiveX : c.wantX);
-    EXPECT_EQ(g.player->y, c.wantY == kKeep ? kLiveY : c.wantY);
+    EXPECT_EQ(game.player.x, c.wantX == kKeep ? kLiveX : c.wantX);
+    EXPECT_EQ(game.player.y, c.wantY == kKeep ? kLiveY : c.wantY);
     const bool want = c.ground == Ground::kSet ? true : c.ground == Ground::kCleared ? false : before;
-    EXPECT_EQ(g.player->onGround, want);
-    EXPECT_EQ(stageOf(g), c.stageAfter);
-    EXPECT_EQ(g.player->finished, c.finished);
+    EXPECT_EQ(game.player.onGround, want);
+    EXPECT_EQ(stageOf(game), c.stageAfter);
+    EXPECT_EQ(game.player.finished, c.finished);
     // The copy is only read.
-    EXPECT_EQ(g.playerX, c.playerX);
-    EXPECT_EQ(g.playerY, c.playerY);
+    EXPECT_EQ(game.work.playerX, c.playerX);
+    EXPECT_EQ(game.work.playerY, c.playerY);
+    if (c.ground == Ground::kUntouched) {
+      // Nothing changes but, for a shown block that is not near, the special
+      // working values.
+      Game want = untouched;
+      want.work.specialX = game.work.specialX;
+      want.work.specialY = game.work.specialY;
+      EXPECT_TRUE(game == want);
+    }
   }
 }
 
@@ -152,15 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerSpecials, StageTwoLandingBringsBrokenBlocksBack) {
-  Game& g = build();
-  setStage(g, 2);
-  for (int i : {5, 9, 12, 13}) g.blocks[i]->hidden = true;
-  Ball& blue = *g.balls[0];
+  setStage(game, 2);
+  for (int i : {kFirstUpperBlock, kLightBlueBlock, kLowPaleBlock, kGreyBlock}) game.blocks[i].hidden = true;
+  Ball& blue = game.balls[kBlueBall];
   blue.x = 321;
   blue.y = 123;
   blue.vx = -5;
   runAt(50, 340, false);
-  EXPECT_EQ(stageOf(g), 2);
+  EXPECT_EQ(stageOf(game), 2);
   // The blue ball goes on from where it is.
   EXPECT_EQ(blue.x, 321);
   EXPECT_EQ(blue.y, 123);
@@ -169,83 +192,78 @@ TEST_F(PlayerSpecials, StageTwoLandingBringsBrokenBlocksBack) {
 }
 
 TEST_F(PlayerSpecials, RelayWakesRedBallsOnlyOnce) {
-  Game& g = build();
-  setStage(g, 2);
+  setStage(game, 2);
   runAt(50, 60, false);
-  ASSERT_EQ(stageOf(g), 3);
-  for (int j = 1; j <= 20; ++j) {
-    EXPECT_EQ(g.balls[j]->x, (j % 10 + 1) * 50);
-    EXPECT_EQ(g.balls[j]->y, 30 * (j - 1));
-    EXPECT_EQ(g.balls[j]->vx, 8);
-    EXPECT_EQ(g.balls[j]->vy, 0);
+  ASSERT_EQ(stageOf(game), 3);
+  for (int j = kFirstRedBall; j < kBallCount; ++j) {
+    EXPECT_EQ(game.balls[j].x, (j % 10 + 1) * 50);
+    EXPECT_EQ(game.balls[j].y, 30 * (j - 1));
+    EXPECT_EQ(game.balls[j].vx, 8);
+    EXPECT_EQ(game.balls[j].vy, 0);
   }
 
   // The red balls have moved and bounced; a second landing keeps all that
   // but puts back the other stage-3 flags.
-  for (int j = 1; j <= 20; ++j) {
-    g.balls[j]->x = 7 * j;
-    g.balls[j]->vx = -8;
+  for (int j = kFirstRedBall; j < kBallCount; ++j) {
+    game.balls[j].x = 7 * j;
+    game.balls[j].vx = -8;
   }
-  g.blocks[3]->hidden = false;
-  g.balls[0]->inactive = false;
+  game.blocks[3].hidden = false;
+  game.balls[kBlueBall].inactive = false;
   runAt(50, 60, true);
-  EXPECT_EQ(stageOf(g), 3);
-  for (int j = 1; j <= 20; ++j) {
-    EXPECT_EQ(g.balls[j]->x, 7 * j);
-    EXPECT_EQ(g.balls[j]->vx, -8);
-    EXPECT_EQ(g.balls[j]->vy, 0);
+  EXPECT_EQ(stageOf(game), 3);
+  for (int j = kFirstRedBall; j < kBallCount; ++j) {
+    EXPECT_EQ(game.balls[j].x, 7 * j);
+    EXPECT_EQ(game.balls[j].vx, -8);
+    EXPECT_EQ(game.balls[j].vy, 0);
   }
 }
 
 TEST_F(PlayerSpecials, GoalEndsPlayOnTheTickAfterTheLanding) {
-  Game& g = build();
-  setStage(g, 3);
-  g.player->x = 590;
-  g.player->y = 286;  // standing on the goal
-  g.player->onGround = true;
-  EXPECT_FALSE(g.tick());
-  EXPECT_TRUE(g.player->finished);
-  EXPECT_TRUE(g.tick());
+  setStage(game, 3);
+  game.player.x = 590;
+  game.player.y = 286;  // standing on the goal
+  game.player.onGround = true;
+  EXPECT_FALSE(tick());
+  EXPECT_TRUE(game.player.finished);
+  EXPECT_TRUE(tick());
 }
 
 // The start landing shows the relay, which is looked at later in the same
 // pass, against the copy and not against the corrected position: the copy's
 // top is inside a relay moved to (50, 335), the corrected bottom would be.
 TEST_F(PlayerSpecials, LaterBlocksSeeTheCopyNotTheCorrection) {
-  Game& g = build();
-  g.relayBlock()->y = 335;
+  game.special(kRelay).y = 335;
   runAt(50, 340, false);
-  EXPECT_FALSE(g.relayBlock()->hidden);
-  EXPECT_TRUE(g.goalBlock()->hidden);
-  EXPECT_EQ(g.player->y, 335 + 20 + 15 - 1);  // the relay's head case, last written
-  EXPECT_TRUE(g.player->onGround);
-  EXPECT_EQ(g.specialY, 335);
+  EXPECT_FALSE(game.special(kRelay).hidden);
+  EXPECT_TRUE(game.special(kGoal).hidden);
+  EXPECT_EQ(game.player.y, 335 + 20 + 15 - 1);  // the relay's head case, last written
+  EXPECT_TRUE(game.player.onGround);
+  EXPECT_EQ(game.work.specialY, 335);
 }
 
 // With all three on one spot a single landing goes through every stage, which
 // only works in the order start, relay, goal with each hidden flag read at its turn.
 TEST_F(PlayerSpecials, OneLandingRunsThroughTheStagesInOrder) {
-  Game& g = build();
-  for (Block* special : g.specials) {
-    special->x = 50;
-    special->y = 370;
+  for (Block& special : game.specials) {
+    special.x = 50;
+    special.y = 370;
   }
   runAt(50, 340, false);
-  EXPECT_EQ(stageOf(g), 3);
-  EXPECT_TRUE(g.player->finished);
-  EXPECT_EQ(g.player->y, 336);
+  EXPECT_EQ(stageOf(game), 3);
+  EXPECT_TRUE(game.player.finished);
+  EXPECT_EQ(game.player.y, 336);
 }
 
 // A later block that falls to the last case clears what an earlier landing set.
 TEST_F(PlayerSpecials, LaterNearBlockDecidesOnGround) {
-  Game& g = build();
-  setStage(g, 2);
-  g.relayBlock()->x = 50 - 37;  // near on the left, no case holds
-  g.relayBlock()->y = 340;
+  setStage(game, 2);
+  game.special(kRelay).x = 50 - 37;  // near on the left, no case holds
+  game.special(kRelay).y = 340;
   runAt(50, 340, false);
-  EXPECT_EQ(g.player->y, 336);
-  EXPECT_FALSE(g.player->onGround);
-  EXPECT_EQ(stageOf(g), 2);
+  EXPECT_EQ(game.player.y, 336);
+  EXPECT_FALSE(game.player.onGround);
+  EXPECT_EQ(stageOf(game), 2);
 }
 
 }  // namespace

@@ -76,15 +76,15 @@ long stageOpens(int stage) {
   std::vector<script::Line> lines;
   std::string error;
   EXPECT_TRUE(script::load(std::string(NUPUREO_REPLAYS) + "/clear.txt", lines, error)) << error;
-  script::Player input(lines);
+  script::Playback input(lines);
   testing_support::HeadlessLoop run(input);
   EXPECT_TRUE(run.started()) << run.error();
   long found = -1;
   for (long pass = 0; found < 0 && run.loop().runPass(); ++pass) {
-    const Game* game = run.loop().game();
-    if (mode != 0 || game == nullptr) continue;
-    if ((stage == 1) || (stage == 2 && !game->relayBlock()->hidden) ||
-        (stage == 3 && !game->goalBlock()->hidden))
+    const std::optional<Game>& game = run.loop().game();
+    if (run.loop().mode() != Mode::Play || !game) continue;
+    if ((stage == 1) || (stage == 2 && !game->special(kRelay).hidden) ||
+        (stage == 3 && !game->special(kGoal).hidden))
       found = pass;
   }
   return found;
@@ -94,14 +94,14 @@ long stageOpens(int stage) {
 // to the screen once it has wasActive: it was active when the tick began.
 void checkInvariants(const Game& game, std::vector<bool>& wasActive, long pass) {
   SCOPED_TRACE(pass);
-  const Cursor& cursor = *game.cursor;
+  const Cursor& cursor = game.cursor;
   ASSERT_TRUE(cursor.width / 2 <= cursor.x && cursor.x <= 640 - cursor.width / 2) << cursor.x;
   ASSERT_TRUE(cursor.height / 2 <= cursor.y && cursor.y <= 480 - cursor.height / 2) << cursor.y;
   ASSERT_TRUE(0 <= cursor.charge && cursor.charge <= 100) << cursor.charge;
   ASSERT_EQ(cursor.chargeBar, cursor.charge);
-  ASSERT_GE(game.player->jumpTimer, -11);
-  for (int i = 0; i < 21; ++i) {
-    const Ball& ball = *game.balls[i];
+  ASSERT_GE(game.player.jumpTimer, -11);
+  for (int i = 0; i < kBallCount; ++i) {
+    const Ball& ball = game.balls[i];
     if (wasActive[i]) {
       ASSERT_TRUE(ball.width / 2 <= ball.x && ball.x <= 640 - ball.width / 2)
           << "ball " << i << " x " << ball.x;
@@ -129,18 +129,18 @@ TEST_P(RandomPlay, AnHourInTheStageKeepsEveryInvariant) {
   ASSERT_TRUE(run.started()) << run.error();
   MainLoop& loop = run.loop();
 
-  std::vector<bool> wasActive(21, false);
+  std::vector<bool> wasActive(kBallCount, false);
   long restarts = 0, inStage = 0;
   for (long pass = 0;; ++pass) {
-    const bool ticks = mode == 0;  // a title pass builds a Game but does not tick it
+    const bool ticks = loop.mode() == Mode::Play;  // a title pass builds a Game but does not tick it
     if (!loop.runPass()) break;
     if (!ticks) continue;
-    if (loop.game() == nullptr || mode != 0) {
+    if (!loop.game() || loop.mode() != Mode::Play) {
       // Play ended: play the way back into the stage.
       if (!input.inPrefix()) {
         input.restart();
         ++restarts;
-        wasActive.assign(21, false);
+        wasActive.assign(kBallCount, false);
       }
       continue;
     }

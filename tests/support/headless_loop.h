@@ -1,37 +1,38 @@
 #pragma once
-// The game's main loop on the headless platform, in this process, drawing
+// The game's main loop on the headless host, in this process, drawing
 // nothing: for runs of many passes whose state a test looks at directly.
 
+#include <optional>
+#include <string>
+
 #include "app/main_loop.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl_host.h"
 
 namespace testing_support {
 
 class HeadlessLoop {
  public:
-  // Installs the platform and starts up; started() tells whether that worked.
-  explicit HeadlessLoop(platform::InputSource& input)
-      : backend_(platform::SdlPlatform::Kind::Headless, &input) {
-    backend_.setImageRoot(NUPUREO_SOURCE_DIR);
-    backend_.setRasterising(false);
-    platform::install(&backend_);
-    started_ = loop_.startUp() == 0;
+  // Starts the host and loads the images; started() tells whether that worked.
+  explicit HeadlessLoop(platform::InputSource& input) : host_(platform::SdlHost::Kind::Headless) {
+    host_.setImageRoot(NUPUREO_SOURCE_DIR);
+    if (!host_.start()) return;
+    host_.setRasterising(false);
+    images::Table table;
+    for (int id = 0; id < images::kCount; ++id) {
+      const auto bitmap = host_.loadImage(images::kFiles[id]);
+      if (!bitmap) return;
+      table[id] = *bitmap;
+    }
+    loop_.emplace(host_, host_.canvas(), input, table);
   }
-  ~HeadlessLoop() {
-    loop_.shutDown();
-    platform::install(nullptr);
-  }
-  HeadlessLoop(const HeadlessLoop&) = delete;
-  HeadlessLoop& operator=(const HeadlessLoop&) = delete;
 
-  bool started() const { return started_; }
-  const std::string& error() const { return backend_.lastError(); }
-  MainLoop& loop() { return loop_; }
+  bool started() const { return loop_.has_value(); }
+  const std::string& error() const { return host_.lastError(); }
+  MainLoop& loop() { return *loop_; }
 
  private:
-  platform::SdlPlatform backend_;
-  MainLoop loop_;
-  bool started_ = false;
+  platform::SdlHost host_;
+  std::optional<MainLoop> loop_;
 };
 
 }  // namespace testing_support

@@ -1,18 +1,18 @@
+#include "play/cursor.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
-#include <optional>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "game/keys.h"
-#include "game/records.h"
-#include "platform/input.h"
-#include "tests/support/fake_platform.h"
+#include "game/game.h"
+#include "tests/support/sim.h"
 
 using testing_support::Call;
-using testing_support::InstalledFake;
+using testing_support::CanvasLog;
 
 namespace {
 
@@ -20,60 +20,38 @@ constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
 
 class CursorTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::memset(keyState, 0, sizeof keyState); }
-  void TearDown() override { std::memset(keyState, 0, sizeof keyState); }
-
-  Cursor& cursor() {
-    if (!cursor_) cursor_.emplace();
-    return *cursor_;
-  }
-
-  // One update with this pass's mouse, the draw log holding only its calls.
-  void update(int mouseX, int mouseY, int buttons) {
-    platform.fake.input.mouseX = mouseX;
-    platform.fake.input.mouseY = mouseY;
-    platform.fake.input.buttons = static_cast<std::uint8_t>(buttons);
-    platform.fake.calls.clear();
-    cursor().update();
+  // One update with this pass's mouse and keys, the canvas holding only its calls.
+  void update(int mouseX, int mouseY, int buttons, std::uint8_t keys = 0) {
+    canvas.calls.clear();
+    play::update(
+        cursor,
+        {.keys = keys, .mouseX = mouseX, .mouseY = mouseY, .buttons = static_cast<std::uint8_t>(buttons)},
+        canvas);
   }
 
   Call gauge() const {
-    const auto boxes = platform.fake.only("box");
+    const auto boxes = canvas.only("box");
     EXPECT_EQ(boxes.size(), 1u);
     return boxes.empty() ? Call{} : boxes[0];
   }
 
   std::vector<Call> drawnGreens() const {
     std::vector<Call> greens;
-    for (const Call& c : platform.fake.only("image"))
+    for (const Call& c : canvas.only("image"))
       if (c.text == "sikaku4.bmp") greens.push_back(c);
     return greens;
   }
 
-  int activeCount() {
+  int activeCount() const {
     int n = 0;
-    for (const GreenBlock& g : cursor().greens) n += g.active ? 1 : 0;
+    for (const GreenBlock& g : cursor.greens) n += g.active ? 1 : 0;
     return n;
   }
 
-  InstalledFake platform;
-  std::optional<Cursor> cursor_;
+  // The cursor as the game builds it: 40x8, the footholds 40x8 too.
+  Cursor cursor = makeGame(testing_support::testImages()).cursor;
+  CanvasLog canvas;
 };
-
-TEST_F(CursorTest, GreenEntriesShareOneLoadOfTheirImage) {
-  platform.fake.sizes["sikaku4.bmp"] = {41, 9};
-  const Cursor& c = cursor();
-  for (const GreenBlock& g : c.greens) {
-    EXPECT_EQ(platform.fake.fileOf(g.image), "sikaku4.bmp");
-    EXPECT_EQ(g.width, 41);
-    EXPECT_EQ(g.height, 9);
-    EXPECT_EQ(g.x, 0);
-    EXPECT_EQ(g.y, 0);
-  }
-  int greenLoads = 0;
-  for (const Call& call : platform.fake.only("load")) greenLoads += call.text == "画像/sikaku4.bmp" ? 1 : 0;
-  EXPECT_EQ(greenLoads, 1);
-}
 
 // The mouse drifts right and down so that every placement has its own spot,
 // always inside the screen.
@@ -130,8 +108,8 @@ TEST_F(CursorTest, ChargeTimelineOfAHeldLeftButton) {
       const Checkpoint& c = checkpoints[next++];
       SCOPED_TRACE("tick " + std::to_string(t));
       EXPECT_EQ(shown, c.gaugeShows);
-      EXPECT_EQ(cursor().charge, c.chargeAfter);
-      EXPECT_EQ(cursor().chargeBar, c.chargeAfter);
+      EXPECT_EQ(cursor.charge, c.chargeAfter);
+      EXPECT_EQ(cursor.chargeBar, c.chargeAfter);
       EXPECT_EQ(activeCount(), c.active);
       EXPECT_EQ(static_cast<int>(drawnGreens().size()), c.drawnGreens);
     }
@@ -141,11 +119,11 @@ TEST_F(CursorTest, ChargeTimelineOfAHeldLeftButton) {
   // Each entry holds where the cursor was when it was placed; the spent click
   // on tick 700 moved none of them.
   for (int k = 0; k < 5; ++k) {
-    EXPECT_EQ(cursor().greens[k].x, mouseXAt(100 * k)) << k;
-    EXPECT_EQ(cursor().greens[k].y, mouseYAt(100 * k)) << k;
+    EXPECT_EQ(cursor.greens[k].x, mouseXAt(100 * k)) << k;
+    EXPECT_EQ(cursor.greens[k].y, mouseYAt(100 * k)) << k;
   }
   // Drawn from each entry's own values, in index order, before the cursor.
-  const auto images = platform.fake.only("image");
+  const auto images = canvas.only("image");
   ASSERT_EQ(images.size(), 6u);
   for (int k = 0; k < 5; ++k)
     EXPECT_EQ(images[k], (Call{"image", {mouseXAt(100 * k) - 20, mouseYAt(100 * k) - 4, 1}, "sikaku4.bmp"}));
@@ -153,56 +131,53 @@ TEST_F(CursorTest, ChargeTimelineOfAHeldLeftButton) {
 }
 
 TEST_F(CursorTest, ClickPlacesIntoTheFirstFreeEntry) {
-  cursor().greens[0].active = true;
-  cursor().greens[2].active = true;
+  cursor.greens[0].active = true;
+  cursor.greens[2].active = true;
   update(300, 200, kLeft);
-  EXPECT_TRUE(cursor().greens[1].active);
-  EXPECT_EQ(cursor().greens[1].x, 300);
-  EXPECT_EQ(cursor().greens[1].y, 200);
-  EXPECT_FALSE(cursor().greens[3].active);
+  EXPECT_TRUE(cursor.greens[1].active);
+  EXPECT_EQ(cursor.greens[1].x, 300);
+  EXPECT_EQ(cursor.greens[1].y, 200);
+  EXPECT_FALSE(cursor.greens[3].active);
 }
 
 TEST_F(CursorTest, OnlyTheLeftButtonPlaces) {
   for (int buttons : {kRight, kMiddle, kRight | kMiddle}) {
     update(300, 200, buttons);
     EXPECT_EQ(activeCount(), 0) << buttons;
-    EXPECT_EQ(cursor().charge, 100) << buttons;
+    EXPECT_EQ(cursor.charge, 100) << buttons;
   }
   update(300, 200, kLeft | kRight | kMiddle);
   EXPECT_EQ(activeCount(), 1);
 }
 
 TEST_F(CursorTest, QClearsFirstThenTheSameTicksClickPlacesIntoEntryZero) {
-  for (int k : {0, 1, 3}) cursor().greens[k] = {true, 100 + k, 50, cursor().greens[k].image, 40, 8};
-  keyState[platform::key::kQ] = 1;
-  update(300, 200, kLeft);
+  for (int k : {0, 1, 3}) cursor.greens[k] = {true, 100 + k, 50, cursor.greens[k].image, 40, 8};
+  update(300, 200, kLeft, platform::kBitQ);
 
-  EXPECT_TRUE(cursor().greens[0].active);
-  EXPECT_EQ(cursor().greens[0].x, 300);
-  EXPECT_EQ(cursor().greens[0].y, 200);
+  EXPECT_TRUE(cursor.greens[0].active);
+  EXPECT_EQ(cursor.greens[0].x, 300);
+  EXPECT_EQ(cursor.greens[0].y, 200);
   EXPECT_EQ(activeCount(), 1);
   EXPECT_TRUE(drawnGreens().empty());  // cleared before the draw
   // A cleared entry keeps its old place.
-  EXPECT_EQ(cursor().greens[3].x, 103);
-  EXPECT_EQ(cursor().charge, 1);
+  EXPECT_EQ(cursor.greens[3].x, 103);
+  EXPECT_EQ(cursor.charge, 1);
 }
 
 TEST_F(CursorTest, HeldQClearsOnEveryTickAndLeavesTheChargeAlone) {
-  keyState[platform::key::kQ] = 1;
-  update(300, 200, kLeft);
+  update(300, 200, kLeft, platform::kBitQ);
   for (int t = 1; t <= 3; ++t) {
     // The block placed under a held Q is gone before it is ever drawn.
     EXPECT_EQ(activeCount(), t == 1 ? 1 : 0);
-    cursor().greens[4].active = true;
-    update(300, 200, 0);
+    cursor.greens[4].active = true;
+    update(300, 200, 0, platform::kBitQ);
     EXPECT_EQ(activeCount(), 0) << t;
     EXPECT_TRUE(drawnGreens().empty()) << t;
-    EXPECT_EQ(cursor().charge, 1 + t) << t;
+    EXPECT_EQ(cursor.charge, 1 + t) << t;
   }
-  keyState[platform::key::kQ] = 0;
-  cursor().greens[4].active = true;
+  cursor.greens[4].active = true;
   update(300, 200, 0);
-  EXPECT_TRUE(cursor().greens[4].active);
+  EXPECT_TRUE(cursor.greens[4].active);
 }
 
 struct ClampCase {
@@ -216,8 +191,8 @@ class CursorClamp : public CursorTest, public ::testing::WithParamInterface<Clam
 TEST_P(CursorClamp, HeldInsideTheScreen) {
   const ClampCase& c = GetParam();
   update(c.mouseX, c.mouseY, kLeft);
-  EXPECT_EQ(cursor().x, c.wantX);
-  EXPECT_EQ(cursor().y, c.wantY);
+  EXPECT_EQ(cursor.x, c.wantX);
+  EXPECT_EQ(cursor.y, c.wantY);
   // Gauge and placement both use the held position.
   const Call box = gauge();
   ASSERT_EQ(box.args.size(), 8u);
@@ -225,8 +200,8 @@ TEST_P(CursorClamp, HeldInsideTheScreen) {
   EXPECT_EQ(box.args[1], c.wantY - 4);
   EXPECT_EQ(box.args[2], c.wantX - 20 + 101);
   EXPECT_EQ(box.args[3], c.wantY + 5);
-  EXPECT_EQ(cursor().greens[0].x, c.wantX);
-  EXPECT_EQ(cursor().greens[0].y, c.wantY);
+  EXPECT_EQ(cursor.greens[0].x, c.wantX);
+  EXPECT_EQ(cursor.greens[0].y, c.wantY);
 }
 
 // The 40x8 cursor's centre stays in 20..620 and 4..476.
@@ -245,12 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
 // With a cursor larger than the screen the two limits cross, and the later
 // test wins: right after left, top after bottom.
 TEST_F(CursorTest, ClampOrderShowsWithAnOversizedCursor) {
-  platform.fake.sizes["sirosikaku.bmp"] = {700, 500};  // halves 350, 250
+  cursor.width = 700;  // halves 350, 250
+  cursor.height = 500;
   for (const auto& [mx, my] :
        std::vector<std::pair<int, int>>{{INT_MIN, INT_MIN}, {320, 240}, {INT_MAX, INT_MAX}}) {
     update(mx, my, 0);
-    EXPECT_EQ(cursor().x, 640 - 350) << mx;
-    EXPECT_EQ(cursor().y, 250) << my;
+    EXPECT_EQ(cursor.x, 640 - 350) << mx;
+    EXPECT_EQ(cursor.y, 250) << my;
   }
 }
 

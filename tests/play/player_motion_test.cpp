@@ -1,42 +1,43 @@
+#include "play/player_motion.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <initializer_list>
+#include <cstdint>
 #include <string>
-#include <utility>
 
 #include "game/game.h"
-#include "game/keys.h"
-#include "platform/input.h"
-#include "tests/support/fake_platform.h"
+#include "play/tick.h"
+#include "tests/support/sim.h"
 
 using testing_support::Call;
-using testing_support::InstalledFake;
-namespace key = platform::key;
+using testing_support::CanvasLog;
 
 namespace {
 
+// The player as the game builds it: 30x30, halves of 15.
+Player builtPlayer() {
+  return makeGame(testing_support::testImages()).player;
+}
+
 class PlayerMotion : public ::testing::Test {
  protected:
-  void SetUp() override { std::memset(keyState, 0, sizeof keyState); }
-  void TearDown() override { std::memset(keyState, 0, sizeof keyState); }
-
-  static void hold(std::initializer_list<int> codes) {
-    std::memset(keyState, 0, sizeof keyState);
-    for (int code : codes) keyState[code] = 1;
+  void tick(std::uint8_t keys) {
+    canvas.calls.clear();
+    play::tick(game, platform::PassInput{.keys = keys}, canvas);
   }
 
   // The player is drawn straight after its move, before any pass corrects it,
   // so the first player image of a tick tells where the move left it.
-  int yAfterMove(const Player& player) const {
-    for (const Call& c : platform.fake.calls)
-      if (c.op == "image" && c.text == "tama.bmp") return c.args[1] + player.height / 2;
+  int yAfterMove() const {
+    for (const Call& c : canvas.only("image"))
+      if (c.text == "tama.bmp") return c.args[1] + game.player.height / 2;
     ADD_FAILURE() << "the player was not drawn";
     return 0;
   }
 
-  InstalledFake platform;
+  Game game = makeGame(testing_support::testImages());
+  CanvasLog canvas;
 };
 
 // A jump from rest on block 1 (40x40 at (200, 440)), nothing else near.
@@ -59,35 +60,29 @@ class JumpFromRest : public PlayerMotion, public ::testing::WithParamInterface<b
 
 TEST_P(JumpFromRest, FollowsTheJumpTickByTick) {
   const bool keyHeld = GetParam();  // holding W changes nothing until the landing
-  Game game;
-  Player& player = *game.player;
+  Player& player = game.player;
   player.x = 200;
   player.y = 406;  // bottom edge one pixel inside block 1
   player.onGround = true;
   player.fallSpeed = 0.0;
   player.jumpTimer = -11;
 
-  game.tick();  // at rest it keeps standing
+  tick(0);  // at rest it keeps standing
   ASSERT_EQ(player.y, 406);
   ASSERT_TRUE(player.onGround);
   const int standing = player.y;
 
   for (const JumpRow& row : kJump) {
     SCOPED_TRACE("tick " + std::to_string(row.tick));
-    if (row.tick == 1 || keyHeld)
-      hold({key::kW});
-    else
-      hold({});
-    platform.fake.calls.clear();
-    game.tick();
+    tick(row.tick == 1 || keyHeld ? platform::kBitW : 0);
     if (keyHeld && row.tick == 32) {
       // Standing again since the last pass: the held key takes off at once.
-      EXPECT_EQ(yAfterMove(player) - standing, -8);
+      EXPECT_EQ(yAfterMove() - standing, -8);
       EXPECT_EQ(player.jumpTimer, 9);
       EXPECT_FALSE(player.onGround);
       continue;
     }
-    EXPECT_EQ(yAfterMove(player) - standing, row.afterMove);
+    EXPECT_EQ(yAfterMove() - standing, row.afterMove);
     EXPECT_EQ(player.jumpTimer, std::max(row.timerSeen - 1, -11));
     if (row.tick < 31) {
       EXPECT_EQ(player.y - standing, row.afterMove);  // nothing carries it in the air
@@ -106,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, JumpFromRest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "keyHeld" : "keyTapped"; });
 
 TEST_F(PlayerMotion, TheTenthAirborneTickLeavesTheFallStepAtOne) {
-  Player player;
+  Player& player = game.player;
   player.onGround = false;
   player.jumpTimer = 0;
   player.fallSpeed = 0.0;
@@ -121,7 +116,7 @@ TEST_F(PlayerMotion, TheTenthAirborneTickLeavesTheFallStepAtOne) {
   int done = 0;
   for (const Mark& m : marks) {
     SCOPED_TRACE(m.additions);
-    for (; done < m.additions; ++done) player.move();
+    for (; done < m.additions; ++done) play::move(player, {});
     if (m.exact != 0.0) {
       EXPECT_EQ(player.fallSpeed, m.exact);
     } else {
@@ -129,17 +124,18 @@ TEST_F(PlayerMotion, TheTenthAirborneTickLeavesTheFallStepAtOne) {
       EXPECT_GT(player.fallSpeed, 9.99);
     }
     const int before = player.y;
-    player.move();
+    play::move(player, {});
     ++done;
     EXPECT_EQ(player.y - before, m.step);
   }
 }
 
-enum Held : unsigned { kW = 1, kSpace = 2, kD = 4, kA = 8, kEsc = 16 };
+constexpr std::uint8_t kW = platform::kBitW, kSpace = platform::kBitSpace, kD = platform::kBitD,
+                       kA = platform::kBitA, kEsc = platform::kBitEscape;
 
 struct MoveCase {
   const char* name;
-  unsigned keys;  // Held bits
+  std::uint8_t keys;  // key bits held
   int x, y;
   bool onGround;
   int jumpTimer;
@@ -152,20 +148,17 @@ struct MoveCase {
   bool wantFinished;
 };
 
-class MoveEdges : public PlayerMotion, public ::testing::WithParamInterface<MoveCase> {};
+class MoveEdges : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(MoveEdges, OneMove) {
   const MoveCase& c = GetParam();
-  Player player;
+  Player player = builtPlayer();
   player.x = c.x;
   player.y = c.y;
   player.onGround = c.onGround;
   player.jumpTimer = c.jumpTimer;
   player.fallSpeed = c.fallSpeed;
-  const std::pair<unsigned, int> codes[] = {
-      {kW, key::kW}, {kSpace, key::kSpace}, {kD, key::kD}, {kA, key::kA}, {kEsc, key::kEscape}};
-  for (const auto& [bit, code] : codes) keyState[code] = (c.keys & bit) ? 1 : 0;
-  player.move();
+  play::move(player, platform::PassInput{.keys = c.keys});
   EXPECT_EQ(player.x, c.wantX);
   EXPECT_EQ(player.y, c.wantY);
   EXPECT_EQ(player.onGround, c.wantOnGround);

@@ -1,3 +1,0 @@
-#include "game/keys.h"
-
-unsigned char keyState[256] = {};

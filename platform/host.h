@@ -1,0 +1,23 @@
+#pragma once
+// What the frame loop asks of the platform besides drawing: show the frame,
+// handle the window's events, start the next picture.
+
+#include "platform/canvas.h"
+
+namespace platform {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Shows the back buffer and waits until the next frame is due; false once
+  // the host has ended (the window was closed).
+  virtual bool present() = 0;
+  // Handles the window's pending events; false once the window is closed.
+  virtual bool pumpEvents() = 0;
+  // Clears the back buffer to black.
+  virtual void clear() = 0;
+  // Where the game draws the frame.
+  virtual Canvas& canvas() = 0;
+};
+
+}  // namespace platform

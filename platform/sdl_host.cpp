@@ -1,0 +1,191 @@
+#include "platform/sdl_host.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "platform/font_finder.h"
+#include "platform/frame_pacer.h"
+#include "platform/live_input.h"
+#include "platform/sdl_canvas.h"
+#include "platform/sdl_window.h"
+
+namespace platform {
+
+namespace {
+
+// How often an inactive window looks at its state again while it waits.
+constexpr int kInactivePollMs = 250;
+
+// Font lookup walks every installed font, so it is done once per process.
+const FontFile& gameFont(std::string& error) {
+  static std::optional<FontFile> found;
+  static std::string lookupError;
+  if (!found) found = findGameFont(lookupError);
+  if (found->path.empty()) error = lookupError;
+  return *found;
+}
+
+}  // namespace
+
+struct SdlHost::Impl {
+  Kind kind;
+  bool started = false;
+  bool closed = false;
+  std::string imageRoot;
+  std::string error;
+  SdlScreen screen;
+  SdlCanvas canvas;
+  FramePacer pacer;
+  LiveInput live;
+
+  explicit Impl(Kind k) : kind(k) {}
+  bool pumpWindow();
+};
+
+// Handles pending events; while the window is inactive, sleeps in the event
+// queue until it is active again. false once the window is closed.
+bool SdlHost::Impl::pumpWindow() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0)
+    if (isClose(event, screen.window)) return false;
+  if (windowActive(screen.window)) return true;
+  while (!windowActive(screen.window)) {
+    // Wakes now and then as well, since SDL settles some state changes
+    // (a lost focus, for one) a little after their events.
+    if (SDL_WaitEventTimeout(&event, kInactivePollMs) == 0) continue;
+    if (isClose(event, screen.window)) return false;
+  }
+  // The game stood still; its next frame is due one period from now.
+  pacer.restart();
+  return true;
+}
+
+SdlHost::SdlHost(Kind kind) : impl_(std::make_unique<Impl>(kind)) {}
+
+SdlHost::~SdlHost() {
+  end();
+}
+
+bool SdlHost::start() {
+  Impl& p = *impl_;
+  if (p.started) return true;
+  p.error.clear();
+  p.closed = false;
+  const FontFile& font = gameFont(p.error);
+  if (font.path.empty()) return false;
+  if (!p.canvas.text().start(font, p.error)) return false;
+  const bool opened =
+      p.kind == Kind::Window ? openWindow(p.screen, p.error) : openOffscreen(p.screen, p.error);
+  if (!opened) {
+    end();
+    return false;
+  }
+  p.canvas.attach(p.screen.renderer);
+  p.live.attach(p.screen.window);
+  p.pacer = FramePacer();
+  p.started = true;
+  SDL_SetRenderDrawColor(p.screen.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(p.screen.renderer);
+  return true;
+}
+
+void SdlHost::end() {
+  Impl& p = *impl_;
+  // Textures go before the renderer that owns them.
+  p.canvas.text().stop();
+  p.canvas.attach(nullptr);
+  p.live.attach(nullptr);
+  closeScreen(p.screen);
+  p.started = false;
+}
+
+const std::string& SdlHost::lastError() const {
+  return impl_->error;
+}
+
+std::string SdlHost::rendererName() const {
+  return impl_->screen.rendererName;
+}
+
+void SdlHost::setImageRoot(std::string folder) {
+  impl_->imageRoot = std::move(folder);
+}
+
+std::optional<Bitmap> SdlHost::loadImage(const std::string& path) {
+  Impl& p = *impl_;
+  if (!p.started) return std::nullopt;
+  std::filesystem::path file(path);
+  if (!p.imageRoot.empty() && file.is_relative()) file = std::filesystem::path(p.imageRoot) / file;
+  return p.canvas.load(file.string());
+}
+
+void SdlHost::setRasterising(bool on) {
+  if (impl_->kind == Kind::Headless) impl_->canvas.setRasterising(on);
+}
+
+InputSource& SdlHost::liveInput() {
+  return impl_->live;
+}
+
+std::vector<std::uint32_t> SdlHost::readPixels() {
+  if (!impl_->started) return {};
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+  if (SDL_RenderReadPixels(impl_->screen.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
+                           kScreenWidth * 4) != 0)
+    return {};
+  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
+  std::vector<std::uint32_t> pixels = readPixels();
+  if (pixels.empty()) {
+    error = impl_->started ? std::string("cannot read the back buffer: ") + SDL_GetError()
+                           : std::string("the game has not started");
+    return false;
+  }
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kScreenWidth, kScreenHeight, 32,
+                                                         kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
+  if (shot == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  const bool ok = IMG_SavePNG(shot, pngPath.c_str()) == 0;
+  SDL_FreeSurface(shot);
+  if (!ok) error = "cannot write " + pngPath + ": " + IMG_GetError();
+  return ok;
+}
+
+bool SdlHost::present() {
+  Impl& p = *impl_;
+  if (!p.started || p.closed) return false;
+  if (p.kind == Kind::Window) {
+    SDL_RenderPresent(p.screen.renderer);
+    p.pacer.wait();
+  }
+  return true;
+}
+
+bool SdlHost::pumpEvents() {
+  Impl& p = *impl_;
+  if (!p.started || p.closed) return false;
+  if (p.kind == Kind::Window && !p.pumpWindow()) p.closed = true;
+  return !p.closed;
+}
+
+void SdlHost::clear() {
+  Impl& p = *impl_;
+  if (!p.started) return;
+  // Headless runs that need no pixels skip the clear with the drawing.
+  if (p.kind == Kind::Headless && !p.canvas.rasterising()) return;
+  SDL_SetRenderDrawColor(p.screen.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(p.screen.renderer);
+}
+
+Canvas& SdlHost::canvas() {
+  return impl_->canvas;
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+// The SDL2 host: the game window (or an off-screen surface for headless
+// runs), its canvas, its events and pacing, screenshots and pixels.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/host.h"
+#include "platform/input.h"
+
+namespace platform {
+
+class SdlHost final : public Host {
+ public:
+  enum class Kind { Window, Headless };
+
+  explicit SdlHost(Kind kind);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Finds the font and opens the window (or the off-screen surface) with its
+  // renderer. false when it cannot; lastError() names the cause and the fix.
+  bool start();
+  void end();
+  const std::string& lastError() const;
+  // Which renderer draws, for --verbose.
+  std::string rendererName() const;
+
+  // Folder that relative image paths are resolved against; empty = working directory.
+  void setImageRoot(std::string folder);
+  // A bitmap with pure black as its transparent colour; nothing when the file
+  // is missing or not a readable BMP, or the host has not started.
+  std::optional<Bitmap> loadImage(const std::string& path);
+  // Headless only: when off, drawing does nothing (no pixels are needed).
+  void setRasterising(bool on);
+  // The window's keyboard and mouse (nothing held when headless).
+  InputSource& liveInput();
+
+  // Writes the back buffer as it stands now as a PNG. false + message on failure.
+  bool saveScreenshot(const std::string& pngPath, std::string& error);
+  // The back buffer's pixels, 640*480 values 0xRRGGBB, row by row.
+  std::vector<std::uint32_t> readPixels();
+
+  bool present() override;
+  bool pumpEvents() override;
+  void clear() override;
+  Canvas& canvas() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

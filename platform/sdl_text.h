@@ -1,0 +1,52 @@
+#pragma once
+// Text in the game's one font, rendered with SDL_ttf's Solid mode (one ink
+// colour, no anti-aliasing) and kept as textures: a game draws a handful of
+// fixed texts, so each is rendered once.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/canvas.h"
+#include "platform/font_finder.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+class SdlText {
+ public:
+  struct Rendered {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+
+  SdlText() = default;
+  ~SdlText();
+  SdlText(const SdlText&) = delete;
+  SdlText& operator=(const SdlText&) = delete;
+
+  // Starts SDL_ttf with the game's font file; false + error when it cannot.
+  bool start(const FontFile& font, std::string& error);
+  void stop();
+
+  // The text as a texture of the renderer, or nullptr when it cannot be made.
+  const Rendered* render(SDL_Renderer* renderer, std::string_view text, Colour colour, Font font);
+
+ private:
+  TTF_Font* face(int size, int weightLevel);
+  void dropTexts();
+
+  FontFile file_;
+  bool up_ = false;
+  std::map<std::pair<int, int>, TTF_Font*> faces_;  // (size, weight level)
+  std::unordered_map<std::string, Rendered> texts_;
+  std::string key_;  // kept, so that a cached text costs no allocation
+};
+
+}  // namespace platform

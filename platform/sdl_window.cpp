@@ -1,0 +1,160 @@
+#include "platform/sdl_window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/canvas.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kCaption = "ヌプレオ";
+
+bool isSoftwareGl(const std::string& glRenderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "Software"})
+    if (glRenderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// Whether the machine has a GPU that GL could run on. Only Linux tells this
+// cheaply (DRM device nodes); elsewhere assume it has.
+bool gpuDevicePresent() {
+#if defined(__linux__)
+  std::error_code ec;
+  return std::filesystem::exists("/dev/dri", ec);
+#else
+  return true;
+#endif
+}
+
+// The GL renderer string of the renderer's context.
+std::string glRendererString(SDL_Renderer* renderer) {
+  // Drawing anything makes the renderer's context current.
+  SDL_RenderClear(renderer);
+  SDL_RenderFlush(renderer);
+  if (SDL_GL_GetCurrentContext() == nullptr) return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  void* address = SDL_GL_GetProcAddress("glGetString");
+  if (address == nullptr) return {};
+  GetString getString = nullptr;
+  std::memcpy(&getString, &address, sizeof getString);
+  const unsigned char* text = getString(kGlRenderer);
+  return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+}
+
+void pickWindowRenderer(SdlScreen& screen) {
+  // Pacing is ours, not the display's.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // Without a GPU device any GL is a software rasteriser: skip probing it,
+  // which would load it (tens of megabytes) only to throw it away.
+  if (!gpuDevicePresent()) {
+    screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE);
+    screen.rendererName = "software (no GPU device)";
+    return;
+  }
+  screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_ACCELERATED);
+  if (screen.renderer != nullptr) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(screen.renderer, &info);
+    screen.rendererName = info.name;
+    if (screen.rendererName == "opengl" || screen.rendererName == "opengles2") {
+      const std::string gl = glRendererString(screen.renderer);
+      if (isSoftwareGl(gl)) {
+        // Emulated GL costs far more than SDL's own software blitter.
+        SDL_DestroyRenderer(screen.renderer);
+        screen.renderer = nullptr;
+      } else if (!gl.empty()) {
+        screen.rendererName += " (" + gl + ")";
+      }
+    }
+  }
+  if (screen.renderer == nullptr) {
+    screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE);
+    screen.rendererName = "software";
+  }
+}
+
+std::string noDisplay(const std::string& why) {
+  return "cannot open the game window: no display could be opened (" + why +
+         "). Check that DISPLAY names a running X server, or use the --headless option to run without a "
+         "window.";
+}
+
+}  // namespace
+
+bool openWindow(SdlScreen& screen, std::string& error) {
+  // The software renderer must write straight to the window, not through
+  // another (possibly software-emulated GL) renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = noDisplay(SDL_GetError());
+    return false;
+  }
+  screen.videoUp = true;
+  // SDL falls back to drivers that draw nowhere a person can see; a game
+  // window needs a real one.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    error = noDisplay("only SDL's \"" + driver + "\" video driver is available");
+    return false;
+  }
+  // Hidden until the renderer is chosen: trying GL may make SDL replace the window.
+  screen.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                   kScreenHeight, SDL_WINDOW_HIDDEN);
+  if (screen.window == nullptr) {
+    error = std::string("cannot create the game window: ") + SDL_GetError();
+    return false;
+  }
+  pickWindowRenderer(screen);
+  if (screen.renderer == nullptr) {
+    error = std::string("cannot create a renderer for the game window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_ShowWindow(screen.window);
+  // A new window should be the active one; without a window manager nobody
+  // else would give it the keyboard.
+  SDL_RaiseWindow(screen.window);
+  SDL_SetWindowInputFocus(screen.window);
+  return true;
+}
+
+bool openOffscreen(SdlScreen& screen, std::string& error) {
+  screen.target = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGB888);
+  if (screen.target == nullptr) {
+    error = std::string("cannot create the off-screen back buffer: ") + SDL_GetError();
+    return false;
+  }
+  screen.renderer = SDL_CreateSoftwareRenderer(screen.target);
+  if (screen.renderer == nullptr) {
+    error = std::string("cannot create the off-screen renderer: ") + SDL_GetError();
+    return false;
+  }
+  screen.rendererName = "software";
+  return true;
+}
+
+void closeScreen(SdlScreen& screen) {
+  if (screen.renderer != nullptr) SDL_DestroyRenderer(screen.renderer);
+  if (screen.target != nullptr) SDL_FreeSurface(screen.target);
+  if (screen.window != nullptr) SDL_DestroyWindow(screen.window);
+  if (screen.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  screen = SdlScreen{};
+}
+
+bool windowActive(SDL_Window* window) {
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0;
+}
+
+bool isClose(const SDL_Event& event, SDL_Window* window) {
+  if (event.type == SDL_QUIT) return true;
+  return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+         event.window.windowID == SDL_GetWindowID(window);
+}
+
+}  // namespace platform

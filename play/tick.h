@@ -1,0 +1,19 @@
+#pragma once
+// One frame of play: the game's whole step, given that pass's input, drawing
+// on the canvas as it goes.
+
+#include "platform/canvas.h"
+#include "platform/input.h"
+
+struct Game;
+
+namespace play {
+
+// Runs one tick; true when play has ended (the player's finished flag as it
+// stood after the player's own move).
+bool tick(Game& game, const platform::PassInput& input, platform::Canvas& canvas);
+
+// The help texts of stage 1, in the font the title leaves.
+void drawHelp(const Game& game, platform::Canvas& canvas);
+
+}  // namespace play

@@ -1,0 +1,299 @@
+// The SDL host's life: starting and ending, headless and in a window (under
+// an X server), its events and the window's live keyboard and mouse.
+
+#include "platform/sdl_host.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/live_input.h"
+#include "tests/platform/scratch.h"
+
+namespace {
+
+using namespace platform_tests;
+using platform::PassInput;
+using platform::SdlHost;
+
+// An input with every field set, to see that a read replaces all of it.
+constexpr PassInput kStale{0x7F, 123, -45, 7};
+
+TEST(HeadlessLifecycle, NothingRunsBeforeStartOrAfterEnd) {
+  TempDir dir;
+  writeBmp(dir.path() / "one.bmp", 2, 2, [](int, int) { return kWhite; });
+  SdlHost host(SdlHost::Kind::Headless);
+  host.setImageRoot(dir.path().string());
+  EXPECT_FALSE(host.present());
+  EXPECT_FALSE(host.pumpEvents());
+  EXPECT_FALSE(host.loadImage("one.bmp").has_value());
+  EXPECT_TRUE(host.readPixels().empty());
+  std::string error;
+  EXPECT_FALSE(host.saveScreenshot((dir.path() / "early.png").string(), error));
+  EXPECT_FALSE(error.empty());
+  // Drawing, clearing and ending what never started are harmless.
+  host.clear();
+  host.canvas().box(0, 0, 640, 480, kWhite, true);
+  host.canvas().image(0, 0, 0, false);
+  host.canvas().text(0, 0, "ヌ", kWhite, platform::Font{});
+  host.end();
+
+  ASSERT_TRUE(host.start()) << host.lastError();
+  EXPECT_TRUE(host.lastError().empty());
+  EXPECT_EQ(host.rendererName(), "software");
+  EXPECT_TRUE(host.present());
+  EXPECT_TRUE(host.pumpEvents());
+  ASSERT_TRUE(host.loadImage("one.bmp").has_value());
+  host.end();
+  EXPECT_FALSE(host.present());
+  EXPECT_FALSE(host.pumpEvents());
+  EXPECT_TRUE(host.readPixels().empty());
+  EXPECT_FALSE(host.loadImage("one.bmp").has_value());
+
+  // And it can be started again, with its images loaded anew.
+  ASSERT_TRUE(host.start()) << host.lastError();
+  EXPECT_TRUE(host.pumpEvents());
+  EXPECT_TRUE(host.present());
+  const std::optional<platform::Bitmap> again = host.loadImage("one.bmp");
+  ASSERT_TRUE(again.has_value());
+  host.canvas().image(0, 0, again->handle, false);
+  EXPECT_EQ(at(host.readPixels(), 1, 1), kWhite);
+}
+
+TEST(HeadlessLifecycle, PresentAndEventsAlwaysSucceedOnceStarted) {
+  SdlHost host(SdlHost::Kind::Headless);
+  ASSERT_TRUE(host.start()) << host.lastError();
+  EXPECT_TRUE(host.start());  // starting twice changes nothing
+  // Nothing closes an off-screen surface: a headless run ends when its input does.
+  for (int pass = 0; pass < 1000; ++pass) {
+    ASSERT_TRUE(host.present()) << pass;
+    ASSERT_TRUE(host.pumpEvents()) << pass;
+    host.clear();
+  }
+}
+
+TEST(HeadlessLifecycle, NeedsNoDisplay) {
+  ScopedEnv display("DISPLAY", nullptr);
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  SdlHost host(SdlHost::Kind::Headless);
+  ASSERT_TRUE(host.start()) << host.lastError();
+  host.canvas().text(0, 0, "ヌ", kWhite, platform::Font{});
+  EXPECT_GT(lit(host.readPixels()), 0);
+  EXPECT_TRUE(host.present());
+  EXPECT_TRUE(host.pumpEvents());
+}
+
+TEST(WindowStart, WithoutADisplayExplainsTheHeadlessOption) {
+  ScopedEnv display("DISPLAY", nullptr);
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  SdlHost host(SdlHost::Kind::Window);
+  ASSERT_FALSE(host.start());
+  EXPECT_NE(host.lastError().find("display"), std::string::npos) << host.lastError();
+  EXPECT_NE(host.lastError().find("--headless"), std::string::npos) << host.lastError();
+  EXPECT_FALSE(host.present());
+  EXPECT_FALSE(host.pumpEvents());
+  EXPECT_TRUE(host.readPixels().empty());
+}
+
+// Without a window there is no keyboard or mouse to read: nothing is held,
+// and the input never runs out (only the window's close ends a live run).
+TEST(LiveInputWithoutAWindow, HoldsNothingAndNeverRunsOut) {
+  platform::LiveInput unattached;
+  SdlHost headless(SdlHost::Kind::Headless);
+  ASSERT_TRUE(headless.start()) << headless.lastError();
+  const std::pair<const char*, platform::InputSource*> sources[] = {{"unattached", &unattached},
+                                                                    {"headless host", &headless.liveInput()}};
+  for (const auto& [name, source] : sources)
+    for (int pass = 0; pass < 3; ++pass) {
+      PassInput input = kStale;
+      ASSERT_TRUE(source->next(input)) << name;
+      EXPECT_EQ(input, PassInput{}) << name;
+    }
+}
+
+// The game window on a real X server; run under xvfb-run. Skipped without DISPLAY.
+class WindowHost : public ::testing::Test {
+ protected:
+  // An X server with no clients left resets itself, and a window opened while
+  // it does is lost. Holding one connection for the whole suite keeps it up
+  // between the tests' own windows.
+  static void SetUpTestSuite() {
+    if (getenv("DISPLAY") != nullptr) heldVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  static void TearDownTestSuite() {
+    if (heldVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    heldVideo = false;
+  }
+
+  void SetUp() override {
+    if (!heldVideo) GTEST_SKIP() << "no X server (DISPLAY unset or unreachable)";
+    ASSERT_TRUE(host.start()) << host.lastError();
+    for (Uint32 id = 1; id < 100000 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    // pumpEvents waits for the focus without end; a test must not.
+    ASSERT_TRUE(waitUntil([&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0; }))
+        << "the game window never got the keyboard focus";
+  }
+
+  static bool waitUntil(const std::function<bool()>& done) {
+    const Uint64 deadline = SDL_GetTicks64() + 3000;
+    while (SDL_GetTicks64() < deadline) {
+      SDL_PumpEvents();
+      if (done()) return true;
+      SDL_Delay(5);
+    }
+    return false;
+  }
+
+  static SDL_Event closeOf(Uint32 windowId) {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = windowId;
+    return close;
+  }
+
+  static inline bool heldVideo = false;
+  SdlHost host{SdlHost::Kind::Window};
+  SDL_Window* window = nullptr;
+};
+
+TEST_F(WindowHost, OpensTheGameWindowAndEndsOnQuit) {
+  EXPECT_FALSE(host.rendererName().empty());
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "ヌプレオ");
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+
+  ASSERT_TRUE(host.present());
+  ASSERT_TRUE(host.pumpEvents());
+  host.clear();
+  host.canvas().box(5, 5, 10, 10, kRed, true);
+  EXPECT_EQ(at(host.readPixels(), 5, 5), kRed);
+  PassInput live;
+  EXPECT_TRUE(host.liveInput().next(live));
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  EXPECT_FALSE(host.pumpEvents());
+  // Once closed it stays closed.
+  EXPECT_FALSE(host.present());
+  EXPECT_FALSE(host.pumpEvents());
+  host.end();
+  EXPECT_FALSE(host.present());
+}
+
+TEST_F(WindowHost, OnlyItsOwnWindowsCloseEndsIt) {
+  SDL_Event otherClose = closeOf(SDL_GetWindowID(window) + 1000);
+  ASSERT_EQ(SDL_PushEvent(&otherClose), 1);
+  EXPECT_TRUE(host.pumpEvents());
+  EXPECT_TRUE(host.present());
+
+  SDL_Event ownClose = closeOf(SDL_GetWindowID(window));
+  ASSERT_EQ(SDL_PushEvent(&ownClose), 1);
+  EXPECT_FALSE(host.pumpEvents());
+  EXPECT_FALSE(host.present());
+}
+
+TEST_F(WindowHost, AlwaysDrawsWhateverRasterisingIsSetTo) {
+  // Turning the pixels off is for headless runs; a window always shows them.
+  host.setRasterising(false);
+  host.canvas().box(5, 5, 10, 10, kRed, true);
+  EXPECT_EQ(at(host.readPixels(), 5, 5), kRed);
+  host.clear();
+  EXPECT_EQ(at(host.readPixels(), 5, 5), kBlack);
+}
+
+TEST_F(WindowHost, LiveMouseIsRelativeToTheClientAreaAndNotClamped) {
+  int windowX = 0, windowY = 0;
+  SDL_GetWindowPosition(window, &windowX, &windowY);
+  for (auto [dx, dy] : {std::pair{100, 50}, std::pair{-30, 10}, std::pair{700, 490}}) {
+    SDL_WarpMouseGlobal(windowX + dx, windowY + dy);
+    PassInput live = kStale;
+    ASSERT_TRUE(host.liveInput().next(live));
+    EXPECT_EQ(live.mouseX, dx);
+    EXPECT_EQ(live.mouseY, dy);
+    EXPECT_EQ(live.buttons, 0);
+    EXPECT_EQ(live.keys, 0);
+  }
+}
+
+// Presses keys with xdotool, which is skipped when it is missing.
+TEST_F(WindowHost, LiveKeyboardReadsPhysicalKeys) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  using namespace platform;
+  struct Press {
+    const char* xKey;
+    std::uint8_t bit;
+  };
+  const Press presses[] = {{"Return", kBitEnter},
+                           {"KP_Enter", kBitEnter},
+                           {"Escape", kBitEscape},
+                           {"space", kBitSpace},
+                           {"w", kBitW},
+                           {"a", kBitA},
+                           {"d", kBitD},
+                           {"q", kBitQ},
+                           {"e", 0}};
+  auto liveKeys = [&] {
+    PassInput live;
+    EXPECT_TRUE(host.liveInput().next(live));
+    return live.keys;
+  };
+  for (const Press& press : presses) {
+    ASSERT_EQ(std::system((std::string("xdotool keydown ") + press.xKey).c_str()), 0);
+    // An unmapped key changes nothing, so give its events time to arrive.
+    if (press.bit == 0) SDL_Delay(200);
+    EXPECT_TRUE(waitUntil([&] { return liveKeys() == press.bit; })) << press.xKey << " gave " << +liveKeys();
+    ASSERT_EQ(std::system((std::string("xdotool keyup ") + press.xKey).c_str()), 0);
+    EXPECT_TRUE(waitUntil([&] { return liveKeys() == 0; })) << press.xKey << " released";
+  }
+}
+
+TEST_F(WindowHost, WaitsWithoutSpinningWhileAnotherWindowHasTheFocus) {
+  ASSERT_TRUE(host.pumpEvents());
+  SDL_Window* other = SDL_CreateWindow("other", 0, 0, 100, 100, SDL_WINDOW_SHOWN);
+  ASSERT_NE(other, nullptr) << SDL_GetError();
+  SDL_SetWindowInputFocus(other);
+  if (!waitUntil([&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0; })) {
+    SDL_DestroyWindow(other);
+    GTEST_SKIP() << "this X server does not move the focus";
+  }
+
+  // Only a close gets the game going again while it is inactive.
+  std::thread closer([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  const auto wallStart = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
+  const bool result = host.pumpEvents();
+  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  closer.join();
+  SDL_DestroyWindow(other);
+
+  EXPECT_FALSE(result);
+  EXPECT_GE(wall, 0.25);
+  EXPECT_LT(cpu, wall / 2) << "busy-waited for the focus";
+  EXPECT_FALSE(host.present());
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+// Only here to build the tests' shared precompiled header.
