@@ -1,1 +1,0 @@
-// Only here to build the tests' shared precompiled header.
