@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <charconv>
 #include <iostream>
 
@@ -16,6 +17,13 @@ bool parseScreenshot(const std::string& text, std::pair<long, std::string>& shot
   if (ec != std::errc() || ptr != end || pass < 0) return false;
   shot = {pass, text.substr(colon + 1)};
   return true;
+}
+
+bool endsInPng(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".png";
 }
 
 }  // namespace
@@ -54,8 +62,10 @@ int parseOptions(int argc, char** argv, Options& options) {
                "Say at start-up which renderer draws and where the images are");
   app.footer(
       "Exit codes: 0 the window was closed or the replay ended; 1 the game could not start (missing image, "
-      "no "
-      "font, no display); 2 bad command line or input script.\nInput scripts: one line per run of equal "
+      "no font, no display); 2 bad command line, input script, or an output that cannot be written, is an "
+      "input or another output, or is being written by another nupureo; 3 an output could not be written "
+      "(disk full, closed pipe) or a screenshot's pass was never reached; 128+N stopped by signal N (130 "
+      "SIGINT, 143 SIGTERM), on whole lines.\nInput scripts: one line per run of equal "
       "passes, "
       "'<passes> <keys> <mouse-x> <mouse-y> <buttons>', e.g. '60 d+space 320 240 1'; keys are - or names "
       "joined by + from enter, esc, space, w, a, d, q. See README.md.");
@@ -66,11 +76,24 @@ int parseOptions(int argc, char** argv, Options& options) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
+  for (const auto& [name, value] :
+       {std::pair{"--replay", &options.replay}, std::pair{"--record", &options.record},
+        std::pair{"--trace", &options.trace}}) {
+    if (app.count(name) > 0 && value->empty()) {
+      std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";
+      return 2;
+    }
+  }
   for (const std::string& text : shots) {
     std::pair<long, std::string> shot;
     if (!parseScreenshot(text, shot)) {
       std::cerr << "nupureo: --screenshot takes N:FILE.png with N a pass number from 0, not '" << text
                 << "'\n";
+      return 2;
+    }
+    if (!endsInPng(shot.second)) {
+      std::cerr << "nupureo: --screenshot " << text
+                << ": a screenshot is a PNG file; its name must end in .png\n";
       return 2;
     }
     options.screenshots.push_back(shot);

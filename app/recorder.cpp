@@ -1,45 +1,51 @@
 #include "app/recorder.h"
 
+#include <cstdio>
+
 #include "app/script.h"
 
 namespace script {
 
-std::FILE* Recorder::open(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = path + ": cannot write the recording";
-    return nullptr;
-  }
-  std::fputs("# nupureo input script v1: passes keys mouse-x mouse-y buttons\n", file);
-  std::fflush(file);
-  return file;
+bool Recorder::start() {
+  return file_.append("# nupureo input script v1: passes keys mouse-x mouse-y buttons\n");
 }
 
-Recorder::~Recorder() {
-  if (file_ != nullptr) std::fclose(file_);
+// At a fixed width, so that the line keeps its length as its count grows.
+std::string Recorder::runLine() const {
+  char count[32];
+  std::snprintf(count, sizeof count, "%7ld ", runPasses_);
+  return count + keysField(run_.keys) + " " + std::to_string(run_.mouseX) + " " +
+         std::to_string(run_.mouseY) + " " + std::to_string(run_.buttons) + "\n";
 }
 
 bool Recorder::next(platform::PassInput& input) {
+  if (file_.failed()) return false;
   if (!source_.next(input)) return false;
   if (runPasses_ > 0 && input == run_ && runPasses_ < kMaxPasses) {
     ++runPasses_;
   } else {
-    runOffset_ = std::ftell(file_);
+    // A pipe gets the run that just ended.
+    if (runPasses_ > 0 && !file_.seekable() && !file_.append(runLine())) return false;
     run_ = input;
     runPasses_ = 1;
+    runOffset_ = file_.end();
+    runWritten_ = false;
   }
-  writeRun();
-  return true;
+  if (!file_.seekable()) return true;
+  // A new line grows the file (and may find the disk full); a rewrite keeps its length.
+  const bool written = runWritten_ ? file_.rewrite(runOffset_, runLine()) : file_.append(runLine());
+  runWritten_ = runWritten_ || written;
+  return written;
 }
 
-// The current run's line is rewritten in place as it grows, at a fixed width,
-// and flushed every pass: a recording cut off at any moment still holds every
-// pass that ran.
-void Recorder::writeRun() {
-  std::fseek(file_, runOffset_, SEEK_SET);
-  std::fprintf(file_, "%7ld %s %d %d %d\n", runPasses_, keysField(run_.keys).c_str(), run_.mouseX,
-               run_.mouseY, run_.buttons);
-  std::fflush(file_);
+bool Recorder::finish() {
+  if (file_.failed()) return false;
+  if (runPasses_ > 0 && !file_.seekable()) {
+    const bool written = file_.append(runLine());
+    runPasses_ = 0;
+    return written;
+  }
+  return true;
 }
 
 }  // namespace script

@@ -1,34 +1,39 @@
 #pragma once
 // Records the input of every pass as an input script while passing it on.
 
-#include <cstdio>
 #include <string>
 
+#include "app/output_file.h"
 #include "platform/input.h"
 
 namespace script {
 
 class Recorder : public platform::InputSource {
  public:
-  // Takes the input from `source` and writes it to `file`, which it owns.
-  Recorder(platform::InputSource& source, std::FILE* file) : source_(source), file_(file) {}
-  ~Recorder() override;
-  Recorder(const Recorder&) = delete;
-  Recorder& operator=(const Recorder&) = delete;
+  // Takes the input from `source` and writes it to `file`, open and empty.
+  // In a regular file the current run's line is rewritten in place every
+  // pass, so a recording cut off at any moment holds every pass that ran; a
+  // pipe or a device cannot be rewritten, so there each run of equal passes
+  // is written once it ends, and the last one by finish().
+  Recorder(platform::InputSource& source, OutputFile& file) : source_(source), file_(file) {}
 
-  // Opens the file for writing; nullptr + error when it cannot.
-  static std::FILE* open(const std::string& path, std::string& error);
-
+  // Writes the header line; false when it could not be written.
+  bool start();
+  // false at the end of the source, or when the recording could not be
+  // written (file().failed()): then the pass does not run.
   bool next(platform::PassInput& input) override;
+  // Writes the run still pending (pipes); false when it could not be written.
+  bool finish();
 
  private:
-  void writeRun();
+  std::string runLine() const;
 
   platform::InputSource& source_;
-  std::FILE* file_;
+  OutputFile& file_;
   platform::PassInput run_;
   long runPasses_ = 0;
-  long runOffset_ = 0;  // where the current run's line starts in the file
+  off_t runOffset_ = 0;  // where the current run's line starts in the file
+  bool runWritten_ = false;
 };
 
 }  // namespace script

@@ -1,16 +1,17 @@
 #include "app/run.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/draw_log.h"
 #include "app/main_loop.h"
+#include "app/output_checks.h"
 #include "app/recorder.h"
+#include "app/run_outputs.h"
 #include "app/script.h"
+#include "app/stop_signals.h"
 #include "app/trace.h"
 #include "game/images.h"
 #include "platform/desktop.h"
@@ -34,16 +35,6 @@ int startUpError(const std::string& message, bool window) {
   return kExitStartUp;
 }
 
-// A screenshot path must be writable before the game starts, not at pass N.
-bool writable(const std::string& path) {
-  const bool existed = fs::exists(path);
-  std::ofstream probe(path, std::ios::app | std::ios::binary);
-  if (!probe) return false;
-  probe.close();
-  if (!existed) fs::remove(path);
-  return true;
-}
-
 // The images live in 画像/ under the working directory, as they always did;
 // failing that, next to the executable, so the binary runs from anywhere.
 std::string imageRoot() {
@@ -65,32 +56,10 @@ std::string lookedIn(const std::string& root) {
   return beside.empty() ? cwd + " (no such folder)" : cwd + " and " + beside + " (neither exists)";
 }
 
-class TraceOut {
- public:
-  bool open(const std::string& path) {
-    if (path.empty()) return true;
-    if (path == "-") {
-      out_ = &std::cout;
-      return true;
-    }
-    file_.open(path, std::ios::binary | std::ios::trunc);
-    out_ = &file_;
-    return static_cast<bool>(file_);
-  }
-  bool enabled() const { return out_ != nullptr; }
-  void write(const std::string& line) { *out_ << line; }
-  void flush() {
-    if (out_ != nullptr) out_->flush();
-  }
-
- private:
-  std::ofstream file_;
-  std::ostream* out_ = nullptr;
-};
-
 }  // namespace
 
 int run(const Options& options) {
+  stop_signals::catchThem();
   // Everything the command line names is checked before the game starts.
   std::optional<script::Playback> replay;
   if (!options.replay.empty()) {
@@ -99,25 +68,14 @@ int run(const Options& options) {
     if (!script::load(options.replay, lines, error)) return usageError(error);
     replay.emplace(std::move(lines));
   }
-  TraceOut traceOut;
-  if (!traceOut.open(options.trace)) return usageError(options.trace + ": cannot write the trace");
-  std::FILE* recordFile = nullptr;
-  if (!options.record.empty()) {
-    std::string error;
-    recordFile = script::Recorder::open(options.record, error);
-    if (recordFile == nullptr) return usageError(error);
-  }
-  for (const auto& [pass, path] : options.screenshots)
-    if (!writable(path)) return usageError(path + ": cannot write the screenshot");
+  // The outputs are only looked at here; they are created once the game has started.
+  const std::string root = imageRoot();
+  if (std::string error = output_checks::check(options, root); !error.empty()) return usageError(error);
 
   const bool window = !options.headless;
   platform::SdlHost host(window ? platform::SdlHost::Kind::Window : platform::SdlHost::Kind::Headless);
-  const std::string root = imageRoot();
   host.setImageRoot(root);
-  if (!host.start()) {
-    if (recordFile != nullptr) std::fclose(recordFile);
-    return startUpError(host.lastError(), window);
-  }
+  if (!host.start()) return startUpError(host.lastError(), window);
   if (options.verbose) {
     std::error_code ec;
     const fs::path folder = root.empty() ? fs::current_path(ec) / "画像" : fs::path(root) / "画像";
@@ -129,7 +87,6 @@ int run(const Options& options) {
     const std::optional<platform::Bitmap> bitmap = host.loadImage(images::kFiles[id]);
     if (!bitmap) {
       host.end();
-      if (recordFile != nullptr) std::fclose(recordFile);
       return startUpError(std::string("cannot load the image \"") + images::kFiles[id] + "\"; looked in " +
                               lookedIn(root) +
                               ". Run the game from the folder that holds 画像/ (or keep 画像/ next to the "
@@ -139,10 +96,21 @@ int run(const Options& options) {
     table[id] = *bitmap;
   }
 
+  // Every start-up check has passed: only now are the outputs created or emptied.
+  RunOutputs outputs(options);
+  if (stop_signals::received() != 0) {
+    host.end();
+    return 128 + stop_signals::received();
+  }
+  if (const int code = outputs.open(); code >= 0) {
+    host.end();
+    return code;
+  }
+
   // Input comes from the script or the window; a recording wraps either.
   platform::InputSource& source = replay ? static_cast<platform::InputSource&>(*replay) : host.liveInput();
   std::optional<script::Recorder> recorder;
-  if (recordFile != nullptr) recorder.emplace(source, recordFile);
+  if (outputs.record() != nullptr) recorder.emplace(source, *outputs.record());
   platform::InputSource& input = recorder ? static_cast<platform::InputSource&>(*recorder) : source;
 
   std::optional<DrawLog> drawLog;
@@ -151,24 +119,22 @@ int run(const Options& options) {
   const trace::Writer traceWriter(table);
 
   MainLoop loop(host, canvas, input, table);
-  for (long pass = 0;; ++pass) {
-    bool shotDue = false;
-    for (const auto& shot : options.screenshots) shotDue = shotDue || shot.first == pass;
-    host.setRasterising(window || shotDue);
+  long pass = 0;
+  // Each pass's trace line is written whole as soon as the pass ends. A
+  // failed write or SIGINT/SIGTERM ends the run between two passes.
+  bool writing = !recorder || recorder->start();
+  for (; writing && stop_signals::received() == 0; ++pass) {
+    host.setRasterising(window || outputs.screenshotDue(pass));
     if (!loop.runPass()) break;
-    if (traceOut.enabled()) {
+    if (outputs.tracing()) {
       const Game* game = loop.game() ? &*loop.game() : nullptr;
-      traceOut.write(traceWriter.line(pass, loop.mode(), game, drawLog ? &drawLog->calls() : nullptr));
-      if (window) traceOut.flush();  // a live trace can be followed as it grows
+      writing =
+          outputs.trace(traceWriter.line(pass, loop.mode(), game, drawLog ? &drawLog->calls() : nullptr));
     }
     if (drawLog) drawLog->clear();
-    for (const auto& [at, path] : options.screenshots) {
-      if (at != pass) continue;
-      std::string error;
-      if (!host.saveScreenshot(path, error)) std::cerr << "nupureo: " << path << ": " << error << "\n";
-    }
+    writing = writing && outputs.takeScreenshots(pass, host);
   }
-  traceOut.flush();
+  if (recorder) recorder->finish();
   host.end();
-  return 0;
+  return outputs.finish(pass, stop_signals::received());
 }

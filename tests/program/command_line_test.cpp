@@ -50,7 +50,7 @@ TEST(CommandLine, HelpAndVersionTellTheTruth) {
   const auto help = runGame({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   for (const char* option : {"--replay", "--record", "--headless", "--trace", "--trace-draws", "--screenshot",
-                             "--version", "Exit codes"})
+                             "--version", "Exit codes", "3 an output could not be written", "128+N"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const auto version = runGame({"--version"});
   EXPECT_EQ(version.exitCode, 0);
@@ -64,10 +64,12 @@ TEST(CommandLine, ScreenshotIsWrittenAtTheEndOfItsPass) {
                "--screenshot", "2:" + dir.path("title.png"), "--screenshot", "65:" + dir.path("play.png"),
                "--screenshot", "500:" + dir.path("never.png")},
               inFolder(NUPUREO_SOURCE_DIR));
-  ASSERT_EQ(result.exitCode, 0) << result.err;
+  // The run ended first: said, with exit code 3.
+  EXPECT_EQ(result.exitCode, 3) << result.err;
+  EXPECT_NE(result.err.find("never.png: not written"), std::string::npos) << result.err;
   EXPECT_GT(std::filesystem::file_size(dir.path("title.png")), 100u);
   EXPECT_GT(std::filesystem::file_size(dir.path("play.png")), 100u);
-  EXPECT_FALSE(std::filesystem::exists(dir.path("never.png")));  // the run ended first
+  EXPECT_FALSE(std::filesystem::exists(dir.path("never.png")));
 }
 
 }  // namespace

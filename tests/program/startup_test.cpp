@@ -77,7 +77,7 @@ TEST(StartUp, EveryDamagedImageStopsTheGameBeforeTheFirstFrame) {
       EXPECT_NE(result.err.find("looked in " + dir.path() + "/画像"), std::string::npos) << result.err;
       EXPECT_NE(result.err.find("tools/make_images"), std::string::npos) << result.err;
       EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-      EXPECT_EQ(fs::file_size(dir.path("trace.jsonl")), 0u);  // not one pass ran
+      EXPECT_FALSE(fs::exists(dir.path("trace.jsonl")));  // outputs are made only once the game starts
     }
   }
 }

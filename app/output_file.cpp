@@ -1,0 +1,105 @@
+#include "app/output_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+OutputFile::~OutputFile() {
+  if (ownFd_ && fd_ >= 0) ::close(fd_);
+}
+
+bool OutputFile::fail(int error) {
+  failed_ = true;
+  error_ = name_ + ": " + std::strerror(error);
+  return false;
+}
+
+bool OutputFile::open(const std::string& path) {
+  name_ = path == "-" ? "standard output" : path;
+  if (path == "-") {
+    fd_ = STDOUT_FILENO;
+  } else {
+    // No O_TRUNC: nothing changes until the lock is held and truncate() runs.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    created_ = fd_ >= 0;
+    if (fd_ < 0 && errno == EEXIST)
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ < 0) return fail(errno);
+    ownFd_ = true;
+  }
+  // Standard output is written as a stream, whatever it is.
+  struct stat st {};
+  regular_ = ownFd_ && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  // Only regular files are locked: two programs may well share /dev/null.
+  if (regular_ && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if (error == EWOULDBLOCK) {
+      failed_ = true;
+      error_ = name_ + ": another program (another nupureo?) is writing this file; not touching it";
+      return false;
+    }
+    return fail(error);
+  }
+  return true;
+}
+
+bool OutputFile::truncate() {
+  if (!regular_) return true;
+  if (::ftruncate(fd_, 0) != 0) return fail(errno);
+  end_ = 0;
+  return true;
+}
+
+bool OutputFile::append(std::string_view text) {
+  if (failed_ || fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = regular_ ? ::pwrite(fd_, text.data() + done, text.size() - done, end_ + done)
+                               : ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      // Cut off the part of a line that made it, when the file allows it.
+      if (done > 0 && regular_) (void)::ftruncate(fd_, end_);
+      return fail(error);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  end_ += static_cast<off_t>(text.size());
+  return true;
+}
+
+bool OutputFile::rewrite(off_t offset, std::string_view text) {
+  if (failed_ || fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+    done += static_cast<std::size_t>(n);
+  }
+  if (offset + static_cast<off_t>(text.size()) > end_) end_ = offset + static_cast<off_t>(text.size());
+  return true;
+}
+
+void OutputFile::discard() {
+  if (ownFd_ && fd_ >= 0) ::close(fd_);
+  if (ownFd_ && created_) ::unlink(name_.c_str());
+  fd_ = -1;
+  ownFd_ = false;
+  created_ = false;
+}
+
+bool OutputFile::close() {
+  if (fd_ < 0) return !failed_;
+  const int fd = fd_;
+  fd_ = -1;
+  if (!ownFd_) return !failed_;
+  ownFd_ = false;
+  if (::close(fd) != 0 && !failed_) return fail(errno);
+  return !failed_;
+}

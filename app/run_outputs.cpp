@@ -1,0 +1,79 @@
+#include "app/run_outputs.h"
+
+#include <iostream>
+
+#include "app/screenshot_file.h"
+
+void RunOutputs::report(const OutputFile& file) {
+  failed_ = true;
+  for (const OutputFile* done : reported_)
+    if (done == &file) return;
+  reported_.push_back(&file);
+  std::cerr << "nupureo: " << file.error() << "\n";
+}
+
+int RunOutputs::open() {
+  // Every lock is held before anything is emptied: a second nupureo writing
+  // the same file is refused and the first keeps its data.
+  for (auto [path, file] : {std::pair{&options_.trace, &trace_}, std::pair{&options_.record, &record_}}) {
+    if (path->empty()) continue;
+    if (!file->open(*path)) {
+      std::cerr << "nupureo: " << file->error() << "\n";
+      trace_.discard();
+      record_.discard();
+      return 2;
+    }
+  }
+  for (OutputFile* file : {&trace_, &record_}) {
+    if (file->isOpen() && !file->truncate()) {
+      report(*file);
+      return kExitOutput;
+    }
+  }
+  return -1;
+}
+
+bool RunOutputs::trace(const std::string& line) {
+  if (trace_.append(line)) return true;
+  report(trace_);
+  return false;
+}
+
+bool RunOutputs::screenshotDue(long pass) const {
+  for (const auto& shot : options_.screenshots)
+    if (shot.first == pass) return true;
+  return false;
+}
+
+bool RunOutputs::takeScreenshots(long pass, platform::SdlHost& host) {
+  for (std::size_t i = 0; i < options_.screenshots.size(); ++i) {
+    const auto& [at, path] = options_.screenshots[i];
+    if (at != pass) continue;
+    std::string error;
+    if (!saveScreenshotFile(host, path, error)) {
+      std::cerr << "nupureo: " << error << "\n";
+      failed_ = true;
+      return false;
+    }
+    taken_[i] = true;
+  }
+  return true;
+}
+
+int RunOutputs::finish(long passes, int signal) {
+  for (OutputFile* file : {&trace_, &record_})
+    if (file->isOpen() && !file->close()) report(*file);
+  if (trace_.failed()) report(trace_);
+  if (record_.failed()) report(record_);
+  if (failed_) return kExitOutput;
+  bool missed = false;
+  for (std::size_t i = 0; i < options_.screenshots.size(); ++i) {
+    if (taken_[i]) continue;
+    const auto& [at, path] = options_.screenshots[i];
+    std::cerr << "nupureo: " << path << ": not written: the run ended after " << passes
+              << " passes, before pass " << at << "\n";
+    missed = true;
+  }
+  if (signal != 0) return 128 + signal;
+  return missed ? kExitOutput : 0;
+}
