@@ -19,6 +19,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using e2e::XSession;
 
+// For what should happen within moments. Generous: a loaded machine is slow,
+// and the deadline costs nothing when things go right.
+constexpr double kPatience = 30;
+
 void sleepMs(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -71,7 +75,8 @@ constexpr Band kTitleBands[] = {{50, 130}, {200, 225}, {250, 275}, {360, 385}};
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.ok()) GTEST_SKIP() << "Xvfb or openbox could not be started";
+    if (x.programsMissing()) GTEST_SKIP() << x.error();
+    ASSERT_TRUE(x.ok()) << "the X session could not be set up: " << x.error();
   }
   void TearDown() override {
     if (game > 0) {
@@ -85,13 +90,22 @@ class RealWindow : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     started = Clock::now();
     game = x.spawn(argv, NUPUREO_SOURCE_DIR, dir.path("game.log"));
-    return x.waitForWindow(game, 10);
+    return x.waitForWindow(game, kPatience);
   }
-  int close(Window w) {
+  // Closes the window the way a person does, through the window manager, and
+  // waits for the game to end.
+  e2e::ExitStatus close(Window w) {
     x.run("wmctrl -i -c " + std::to_string(w));
-    const int code = e2e::waitExit(game, 10);
+    const e2e::ExitStatus status = e2e::waitExit(game, kPatience);
     game = -1;
-    return code;
+    return status;
+  }
+  // Why no window appeared: what the game printed, and what the X server has.
+  std::string noWindow() {
+    std::ifstream log(dir.path("game.log"));
+    return "no window appeared; the game printed:\n" +
+           std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>()) + "\n" +
+           x.describe(game);
   }
   std::vector<std::uint32_t> capture(Window w) { return x.capture(w, 640, 480); }
   void hold(const std::string& key, int ms) {
@@ -108,7 +122,7 @@ class RealWindow : public ::testing::Test {
 
 TEST_F(RealWindow, TitleThenPlayLikeAPerson) {
   const Window w = start({});
-  ASSERT_NE(w, 0u) << "no window appeared";
+  ASSERT_NE(w, 0u) << noWindow();
   EXPECT_EQ(x.netWmName(w), "ヌプレオ");
   EXPECT_NE(x.output("wmctrl -l").find("ヌプレオ"), std::string::npos);
   XWindowAttributes attributes;
@@ -170,12 +184,13 @@ TEST_F(RealWindow, TitleThenPlayLikeAPerson) {
   EXPECT_EQ(at(capture(w), 450, 330), centreColour("sikaku4.bmp"));
 
   // Closed the way a person closes it, through the window manager.
-  EXPECT_EQ(close(w), 0);
+  const e2e::ExitStatus closed = close(w);
+  EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe();
 }
 
 TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
   const Window w = start({"--trace", dir.path("live.jsonl")});
-  ASSERT_NE(w, 0u);
+  ASSERT_NE(w, 0u) << noWindow();
   // Start-up: from exec to the first title frame on the screen.
   double firstFrameMs = -1;
   // Polls the rows of the first line only, so that a look costs little.
@@ -211,12 +226,13 @@ TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
   RecordProperty("first_title_frame_ms", std::to_string(firstFrameMs));
   // Every speed in the game is counted in passes: the pace is the game's speed.
   EXPECT_NEAR(rate, 60.0, 0.5);
-  EXPECT_EQ(close(w), 0);
+  const e2e::ExitStatus closed = close(w);
+  EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe();
 }
 
 TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
   const Window w = start({"--trace", dir.path("live.jsonl")});
-  ASSERT_NE(w, 0u);
+  ASSERT_NE(w, 0u) << noWindow();
   x.run("xdotool windowactivate --sync " + std::to_string(w));
   hold("Return", 150);
   sleepMs(500);
@@ -246,7 +262,8 @@ TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
   // Closing it while another window has the focus ends it normally.
   x.run("xdotool windowactivate --sync " + std::to_string(other));
   sleepMs(300);
-  EXPECT_EQ(close(w), 0);
+  const e2e::ExitStatus closed = close(w);
+  EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe();
   kill(otherPid, SIGTERM);
   e2e::waitExit(otherPid, 5);
 }

@@ -3,27 +3,65 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace e2e {
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Windows come and go while the tree is walked; a vanished one is just skipped.
+// Set on the root window by openbox's start-up command (see XSession::XSession).
+constexpr const char* kReadyAtom = "_NUPUREO_E2E_WM_READY";
+// Generous: they only matter when something is wrong, and a busy machine is slow.
+constexpr double kServerStartSeconds = 60;
+
+// Windows come and go while they are looked at; a vanished one is just skipped.
 int ignoreXErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
 void sleepMs(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+Clock::time_point after(double seconds) {
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+int msUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path == nullptr ? "" : path);
+  for (std::string folder; std::getline(folders, folder, ':');)
+    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+std::string tailOf(const std::string& path, std::size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.size() > limit) text = "…" + text.substr(text.size() - limit);
+  return text;
 }
 
 int spawnWith(const std::vector<std::string>& argv, const std::string& display, const std::string& folder,
@@ -51,57 +89,149 @@ void stop(int pid) {
   if (pid <= 0) return;
   kill(-pid, SIGTERM);
   kill(pid, SIGTERM);
-  if (waitExit(pid, 3) == -1) kill(pid, SIGKILL);
+  waitExit(pid, 5);
+}
+
+template <typename T>
+std::vector<T> property(Display* display, Window window, Atom name, Atom type) {
+  std::vector<T> values;
+  Atom actualType;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, name, 0, 4096, False, type, &actualType, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    // Xlib hands 32-bit items over as longs.
+    const auto* items = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; i < count && format == 32; ++i) values.push_back(static_cast<T>(items[i]));
+    XFree(data);
+  }
+  return values;
+}
+
+std::string hex(unsigned long value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", value);
+  return text;
 }
 
 }  // namespace
 
-int waitExit(int pid, double seconds) {
-  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+std::string ExitStatus::describe() const {
+  switch (how) {
+    case How::Exited:
+      return "exited with code " + std::to_string(value);
+    case How::Signalled:
+      return std::string("was killed by signal ") + std::to_string(value) + " (" + strsignal(value) + ")";
+    case How::StillRunning:
+      break;
+  }
+  return "was still running at the deadline (then killed)";
+}
+
+ExitStatus waitExit(int pid, double seconds) {
+  const auto deadline = after(seconds);
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  for (;;) {
+    const pid_t reaped = waitpid(pid, &status, WNOHANG);
+    if (reaped == pid) break;
+    if (reaped < 0 && errno != EINTR) return {ExitStatus::How::StillRunning, -1};
     if (Clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      return -1;
+      return {ExitStatus::How::StillRunning, -1};
     }
     sleepMs(5);
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (WIFEXITED(status)) return {ExitStatus::How::Exited, WEXITSTATUS(status)};
+  return {ExitStatus::How::Signalled, WTERMSIG(status)};
+}
+
+bool hasEnded(int pid, ExitStatus* how) {
+  siginfo_t info{};
+  if (pid <= 0 || waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+      info.si_pid == 0)
+    return false;
+  if (how != nullptr)
+    *how = {info.si_code == CLD_EXITED ? ExitStatus::How::Exited : ExitStatus::How::Signalled,
+            info.si_status};
+  return true;
 }
 
 XSession::XSession() {
-  // Xvfb picks a free display number and writes it to the pipe.
+  for (const char* program : {"Xvfb", "openbox", "xprop"})
+    if (!onPath(program)) {
+      programsMissing_ = true;
+      error_ = std::string(program) + " is not installed";
+      return;
+    }
+  std::string pattern = (fs::temp_directory_path() / "nupureo-x-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    error_ = "cannot make a temporary folder";
+    return;
+  }
+  folder_ = pattern;
+
+  // Xvfb picks a free display number and writes it to the pipe once it serves.
   int fds[2];
-  if (pipe(fds) != 0) return;
+  if (pipe(fds) != 0) {
+    error_ = "cannot make a pipe";
+    return;
+  }
   xvfb_ = spawnWith(
       {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "",
-      "", "", fds[1]);
+      "", folder_ + "/xvfb.log", fds[1]);
   close(fds[1]);
   std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  const auto deadline = after(kServerStartSeconds);
+  for (char c = 0; c != '\n';) {
+    pollfd readable{fds[0], POLLIN, 0};
+    if (poll(&readable, 1, msUntil(deadline)) <= 0 || read(fds[0], &c, 1) != 1) break;
+    if (c != '\n') number += c;
+  }
   close(fds[0]);
-  if (number.empty()) return;
+  if (number.empty()) {
+    error_ = "Xvfb did not start: " + tailOf(folder_ + "/xvfb.log", 2000);
+    return;
+  }
   name_ = ":" + number;
   XSetErrorHandler(ignoreXErrors);
   display_ = XOpenDisplay(name_.c_str());
-  if (display_ == nullptr) return;
+  if (display_ == nullptr) {
+    error_ = "cannot connect to Xvfb on " + name_;
+    return;
+  }
+  const Window root = DefaultRootWindow(display_);
+  // Every wait below wakes on these: windows mapped, properties changed.
+  XSelectInput(display_, root, SubstructureNotifyMask | PropertyChangeMask);
 
-  wm_ = spawnWith({"openbox"}, name_, "", "");
-  // The window manager is up once it announces itself on the root window.
-  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-  for (int i = 0; i < 500; ++i) {
+  // openbox announces itself on the root window early in its start-up, and then
+  // manages the windows already there; doing so it reads ahead of its event loop
+  // and keeps what it read in a queue of its own, which that loop does not look
+  // at until the next event arrives. A window mapped in that moment then waits
+  // for something else to happen on the server, which in a test may be never.
+  // Its start-up command runs once that is over, just before the event loop.
+  const Atom ready = XInternAtom(display_, kReadyAtom, False);
+  wm_ = spawnWith({"openbox", "--startup",
+                   std::string("xprop -root -f ") + kReadyAtom + " 8s -set " + kReadyAtom + " yes"},
+                  name_, "", folder_ + "/openbox.log");
+  const auto wmDeadline = after(kServerStartSeconds);
+  for (;;) {
     Atom type;
     int format;
-    unsigned long count, after;
+    unsigned long count, remaining;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type, &format,
-                       &count, &after, &data);
+    XGetWindowProperty(display_, root, ready, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                       &remaining, &data);
     if (data != nullptr) XFree(data);
-    if (count == 1) return;
-    sleepMs(10);
+    if (type != None) return;
+    if (hasEnded(wm_) || Clock::now() > wmDeadline) break;
+    waitForEvent(250);
   }
+  error_ = std::string("openbox ") + (hasEnded(wm_) ? "ended" : "did not finish starting") + " within " +
+           std::to_string(static_cast<int>(kServerStartSeconds)) +
+           " s: " + tailOf(folder_ + "/openbox.log", 2000);
   XCloseDisplay(display_);
   display_ = nullptr;
 }
@@ -110,6 +240,10 @@ XSession::~XSession() {
   if (display_ != nullptr) XCloseDisplay(display_);
   stop(wm_);
   stop(xvfb_);
+  if (!folder_.empty()) {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
 }
 
 int XSession::run(const std::string& command) const {
@@ -132,43 +266,45 @@ int XSession::spawn(const std::vector<std::string>& argv, const std::string& fol
   return spawnWith(argv, name_, folder, logPath);
 }
 
+void XSession::waitForEvent(int milliseconds) const {
+  bool any = false;
+  for (XEvent event; XPending(display_) > 0; any = true) XNextEvent(display_, &event);
+  if (any) return;
+  pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+  poll(&readable, 1, milliseconds);
+  for (XEvent event; XPending(display_) > 0;) XNextEvent(display_, &event);
+}
+
+std::vector<Window> XSession::managedWindows() const {
+  return property<Window>(display_, DefaultRootWindow(display_),
+                          XInternAtom(display_, "_NET_CLIENT_LIST", False), XA_WINDOW);
+}
+
 Window XSession::windowOf(int pid) const {
   const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-  Window root, parent, *children = nullptr;
-  unsigned int count = 0;
-  std::vector<Window> pending = {DefaultRootWindow(display_)};
-  while (!pending.empty()) {
-    const Window w = pending.back();
-    pending.pop_back();
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success &&
-        data != nullptr) {
-      const long owner = *reinterpret_cast<long*>(data);
-      XFree(data);
-      XWindowAttributes attributes;
-      if (owner == pid && XGetWindowAttributes(display_, w, &attributes) &&
-          attributes.map_state == IsViewable)
-        return w;
-    }
-    if (XQueryTree(display_, w, &root, &parent, &children, &count)) {
-      for (unsigned int i = 0; i < count; ++i) pending.push_back(children[i]);
-      if (children != nullptr) XFree(children);
-    }
+  for (const Window w : managedWindows()) {
+    const auto owner = property<long>(display_, w, pidAtom, XA_CARDINAL);
+    XWindowAttributes attributes;
+    if (owner.size() == 1 && owner[0] == pid && XGetWindowAttributes(display_, w, &attributes) &&
+        attributes.map_state == IsViewable)
+      return w;
   }
   return 0;
 }
 
 Window XSession::waitForWindow(int pid, double seconds) const {
-  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < deadline) {
+  const auto deadline = after(seconds);
+  for (;;) {
     if (const Window w = windowOf(pid)) return w;
-    sleepMs(5);
+    if (hasEnded(pid) || Clock::now() > deadline) return 0;
+    waitForEvent(std::min(250, msUntil(deadline)));
   }
-  return 0;
+}
+
+Window XSession::activeWindow() const {
+  const auto active = property<Window>(display_, DefaultRootWindow(display_),
+                                       XInternAtom(display_, "_NET_ACTIVE_WINDOW", False), XA_WINDOW);
+  return active.empty() ? 0 : active[0];
 }
 
 std::string XSession::netWmName(Window window) const {
@@ -204,6 +340,54 @@ std::vector<std::uint32_t> XSession::capture(Window window, int width, int heigh
   }
   XDestroyImage(image);
   return pixels;
+}
+
+std::string XSession::describe(int pid) const {
+  std::ostringstream out;
+  if (display_ == nullptr) return "no X session: " + error_ + "\n";
+  const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+  const std::vector<Window> managed = managedWindows();
+  auto mapState = [&](Window w) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, w, &attributes)) return "gone";
+    return attributes.map_state == IsViewable   ? "viewable"
+           : attributes.map_state == IsUnmapped ? "unmapped"
+                                                : "unviewable";
+  };
+  // Every window of the process, wherever it is in the tree.
+  out << "X server " << name_ << ", windows of process " << pid << ":";
+  int found = 0;
+  std::vector<Window> pending = {DefaultRootWindow(display_)};
+  while (!pending.empty()) {
+    const Window w = pending.back();
+    pending.pop_back();
+    const auto owner = property<long>(display_, w, pidAtom, XA_CARDINAL);
+    if (owner.size() == 1 && owner[0] == pid) {
+      const bool isManaged = std::find(managed.begin(), managed.end(), w) != managed.end();
+      out << " " << hex(w) << " (" << mapState(w) << (isManaged ? ", managed" : ", NOT managed") << ")";
+      ++found;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, w, &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count; ++i) pending.push_back(children[i]);
+      if (children != nullptr) XFree(children);
+    }
+  }
+  if (found == 0) out << " none";
+  out << "\nmanaged by openbox:";
+  for (const Window w : managed) {
+    const auto owner = property<long>(display_, w, pidAtom, XA_CARDINAL);
+    out << " " << hex(w) << " \"" << netWmName(w) << "\" pid " << (owner.empty() ? -1 : owner[0]) << " "
+        << mapState(w) << ";";
+  }
+  if (managed.empty()) out << " none";
+  out << "\nactive window: " << hex(activeWindow()) << "\n";
+  out << "openbox " << (hasEnded(wm_) ? "has ended" : "runs") << "; its output:\n"
+      << tailOf(folder_ + "/openbox.log", 2000) << "\nXvfb " << (hasEnded(xvfb_) ? "has ended" : "runs")
+      << "; its output:\n"
+      << tailOf(folder_ + "/xvfb.log", 2000) << "\n";
+  return out.str();
 }
 
 }  // namespace e2e

@@ -10,14 +10,34 @@
 
 namespace e2e {
 
+// How a child process ended, or that it had not by the deadline.
+struct ExitStatus {
+  enum class How { Exited, Signalled, StillRunning };
+  How how = How::StillRunning;
+  int value = -1;  // the exit code, or the signal
+
+  bool exitedWith(int code) const { return how == How::Exited && value == code; }
+  std::string describe() const;
+};
+
+// Waits for a process to end. One still running at the deadline is killed, and
+// reported as still running.
+ExitStatus waitExit(int pid, double seconds);
+// Whether a process has ended, and how, without reaping it.
+bool hasEnded(int pid, ExitStatus* how = nullptr);
+
 class XSession {
  public:
-  XSession();  // starts Xvfb on a free display and openbox on it
+  XSession();  // starts Xvfb on a free display and openbox on it, and waits until both serve
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
 
   bool ok() const { return display_ != nullptr; }
+  // Why the session could not be set up, and whether that is only because
+  // Xvfb or openbox is not installed.
+  const std::string& error() const { return error_; }
+  bool programsMissing() const { return programsMissing_; }
   const std::string& name() const { return name_; }  // e.g. ":7"
   Display* display() const { return display_; }
 
@@ -29,20 +49,32 @@ class XSession {
   int spawn(const std::vector<std::string>& argv, const std::string& folder,
             const std::string& logPath) const;
 
-  // The mapped top-level window of a process (by _NET_WM_PID), 0 if none yet.
+  // The viewable window of a process (by _NET_WM_PID) that the window manager
+  // manages, 0 if none yet.
   Window windowOf(int pid) const;
+  // Waits for it, waking on the X server's events; gives up early if the process ends.
   Window waitForWindow(int pid, double seconds) const;
+  Window activeWindow() const;
   std::string netWmName(Window window) const;
   // The window's pixels as 0xRRGGBB, row by row, of the area from (x, y).
   std::vector<std::uint32_t> capture(Window window, int width, int height, int x = 0, int y = 0) const;
 
+  // What the server and the window manager look like, for a failure message:
+  // every window of pid (managed or not), the managed ones, the active one,
+  // and what Xvfb and openbox printed.
+  std::string describe(int pid) const;
+
  private:
+  std::vector<Window> managedWindows() const;
+  // Sleeps until the server sends an event (any) or the time is up.
+  void waitForEvent(int milliseconds) const;
+
   int xvfb_ = -1, wm_ = -1;
+  std::string folder_;  // the logs of Xvfb and openbox
   std::string name_;
+  std::string error_;
+  bool programsMissing_ = false;
   Display* display_ = nullptr;
 };
-
-// Waits for a process; the exit code, or -1 if it did not exit in time (it is then killed).
-int waitExit(int pid, double seconds);
 
 }  // namespace e2e
