@@ -1,5 +1,9 @@
 // The real program in a real window on a real X server with a window manager,
 // driven the way a person drives it: keys, the mouse, the close button.
+//
+// A step waits, with a deadline that only matters when something is wrong,
+// until the game's live trace or the X server shows that it took effect: the
+// machine may be busy with builds.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -7,8 +11,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "tests/e2e/x_session.h"
@@ -17,7 +25,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using e2e::LiveTrace;
 using e2e::XSession;
+using nlohmann::json;
 
 // For what should happen within moments. Generous: a loaded machine is slow,
 // and the deadline costs nothing when things go right.
@@ -25,6 +35,10 @@ constexpr double kPatience = 30;
 
 void sleepMs(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+double secondsSince(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
 std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y) {
@@ -43,11 +57,9 @@ std::uint32_t centreColour(const std::string& file) {
   return c;
 }
 
-long lineCount(const std::string& path) {
-  std::ifstream in(path);
-  long n = 0;
-  for (std::string line; std::getline(in, line);) ++n;
-  return n;
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Process CPU time in seconds and peak resident memory in bytes.
@@ -66,6 +78,16 @@ long peakResident(int pid) {
   return -1;
 }
 
+bool playing(const json& pass) {
+  return pass["mode"] == 0 && pass["game"].is_object();
+}
+int playerX(const json& pass) {
+  return pass["game"]["player"]["x"].get<int>();
+}
+bool cursorAt(const json& pass, int x, int y) {
+  return playing(pass) && pass["game"]["cursor"]["x"] == x && pass["game"]["cursor"]["y"] == y;
+}
+
 struct Band {
   int top, bottom;  // rows top <= y < bottom
 };
@@ -79,50 +101,98 @@ class RealWindow : public ::testing::Test {
     ASSERT_TRUE(x.ok()) << "the X session could not be set up: " << x.error();
   }
   void TearDown() override {
+    // A failure whose message did not carry the game's side gets it here.
+    if (HasFailure() && !reported_) std::cout << report() << std::flush;
+    if (other > 0) {
+      kill(other, SIGTERM);
+      e2e::waitExit(other, 5);
+    }
     if (game > 0) {
       kill(game, SIGKILL);
       e2e::waitExit(game, 5);
     }
   }
 
-  Window start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {NUPUREO_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
+  // Starts the game, with its live trace, and waits until the window manager shows its window.
+  Window start() {
+    trace = std::make_unique<LiveTrace>(dir.path("live.jsonl"));
     started = Clock::now();
-    game = x.spawn(argv, NUPUREO_SOURCE_DIR, dir.path("game.log"));
+    game = x.spawn({NUPUREO_BINARY, "--trace", dir.path("live.jsonl")}, NUPUREO_SOURCE_DIR,
+                   dir.path("game.log"));
+    gamePid = game;
     return x.waitForWindow(game, kPatience);
   }
+
   // Closes the window the way a person does, through the window manager, and
   // waits for the game to end.
   e2e::ExitStatus close(Window w) {
-    x.run("wmctrl -i -c " + std::to_string(w));
-    const e2e::ExitStatus status = e2e::waitExit(game, kPatience);
+    const int sent = x.run("wmctrl -i -c " + std::to_string(w));
+    ended = e2e::waitExit(game, kPatience);
     game = -1;
-    return status;
+    if (sent != 0) ADD_FAILURE() << "wmctrl could not ask to close the window (status " << sent << ")";
+    return *ended;
   }
-  // Why no window appeared: what the game printed, and what the X server has.
-  std::string noWindow() {
-    std::ifstream log(dir.path("game.log"));
-    return "no window appeared; the game printed:\n" +
-           std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>()) + "\n" +
-           x.describe(game);
+
+  // The picture of a pass or a later one: a pass shows the picture of the pass
+  // before it, so once the next pass is in the trace, this one is on the screen.
+  std::vector<std::uint32_t> pictureOf(const json& pass) {
+    const long next = pass["pass"].get<long>() + 2;
+    EXPECT_TRUE(trace->waitForCount(next, kPatience)) << "the game stopped after pass " << pass["pass"];
+    return x.capture(window, 640, 480);
   }
-  std::vector<std::uint32_t> capture(Window w) { return x.capture(w, 640, 480); }
-  void hold(const std::string& key, int ms) {
+
+  // Holds a key down until the trace shows a pass that `want` accepts, then
+  // lets go: held for at least the pass that saw it, however slowly the passes come.
+  json holdUntil(const std::string& key, const LiveTrace::Want& want) {
+    const long from = trace->count();
     x.run("xdotool keydown " + key);
-    sleepMs(ms);
+    json pass = trace->waitFor(want, kPatience, from);
     x.run("xdotool keyup " + key);
+    return pass;
+  }
+
+  // Moves the pointer over the window's (across, down) and waits until the game has
+  // seen it there. xdotool warps the pointer there, which moves no device, and
+  // SDL takes the pointer's place anew only when a device moves (as a person's
+  // mouse does): so the last pixel is a real (XTEST) move.
+  json pointTo(int across, int down) {
+    x.run("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(across - 1) + " " +
+          std::to_string(down) + " mousemove_relative 1 0");
+    return trace->waitFor([&](const json& pass) { return cursorAt(pass, across, down); }, kPatience);
+  }
+
+  // What the game and the X server say, for a failure message.
+  std::string report() {
+    reported_ = true;
+    std::ostringstream out;
+    e2e::ExitStatus status;
+    out << "\n---- the game (pid " << gamePid << ") "
+        << (ended                             ? ended->describe()
+            : e2e::hasEnded(gamePid, &status) ? status.describe()
+                                              : std::string("is running"))
+        << "; its output (" << dir.path("game.log") << "):\n"
+        << fileText(dir.path("game.log"));
+    if (trace) out << "---- its trace, " << trace->tail(3, 400);
+    out << "---- " << x.describe(gamePid) << "----\n";
+    return out.str();
   }
 
   XSession x;
   testing_support::TempDir dir;
-  int game = -1;
+  std::unique_ptr<LiveTrace> trace;
+  int game = -1;                         // while it runs
+  int gamePid = -1;                      // once started
+  std::optional<e2e::ExitStatus> ended;  // once closed
+  int other = -1;                        // another program's window
+  Window window = 0;
   Clock::time_point started;
+  bool reported_ = false;
 };
 
 TEST_F(RealWindow, TitleThenPlayLikeAPerson) {
-  const Window w = start({});
-  ASSERT_NE(w, 0u) << noWindow();
+  window = start();
+  ASSERT_NE(window, 0u) << "no window appeared" << report();
+  const Window w = window;
   EXPECT_EQ(x.netWmName(w), "ヌプレオ");
   EXPECT_NE(x.output("wmctrl -l").find("ヌプレオ"), std::string::npos);
   XWindowAttributes attributes;
@@ -130,9 +200,10 @@ TEST_F(RealWindow, TitleThenPlayLikeAPerson) {
   EXPECT_EQ(attributes.width, 640);
   EXPECT_EQ(attributes.height, 480);
 
-  x.run("xdotool windowactivate --sync " + std::to_string(w));
-  sleepMs(300);
-  auto title = capture(w);
+  ASSERT_TRUE(x.activate(w, kPatience)) << "the window could not be activated" << report();
+  const json titlePass = trace->waitFor([](const json& pass) { return pass["mode"] == 1; }, kPatience);
+  ASSERT_FALSE(titlePass.is_null()) << "no title pass" << report();
+  auto title = pictureOf(titlePass);
   ASSERT_EQ(title.size(), 640u * 480u);
   for (const Band& band : kTitleBands) {
     int white = 0;
@@ -149,52 +220,68 @@ TEST_F(RealWindow, TitleThenPlayLikeAPerson) {
   }
   EXPECT_EQ(litElsewhere, 0);
 
-  // Enter starts play: the floor is drawn where the floor is.
-  hold("Return", 150);
-  sleepMs(1000);  // the player falls onto the floor
-  auto play = capture(w);
+  // Enter starts play; the player falls onto the floor, which is drawn where the floor is.
+  ASSERT_FALSE(holdUntil("Return", playing).is_null()) << "Enter did not start play" << report();
+  const json standing = trace->waitFor(
+      [](const json& pass) { return playing(pass) && pass["game"]["player"]["onGround"] == true; },
+      kPatience);
+  ASSERT_FALSE(standing.is_null()) << "the player did not come to stand" << report();
+  auto play = pictureOf(standing);
   const std::uint32_t floor = centreColour("sikaku,320,60.bmp");
   EXPECT_EQ(at(play, 40, 440), floor);
   EXPECT_EQ(at(play, 600, 440), floor);
 
   // Holding D moves the player right: the lit pixels of the band the player
   // stands in (above the blocks, below the help texts) shift right.
-  auto playerX = [&](const std::vector<std::uint32_t>& pixels) {
+  auto litX = [&](const std::vector<std::uint32_t>& pixels) {
     long sum = 0, n = 0;
     for (int y = 395; y < 418; ++y)
       for (int xx = 80; xx < 640; ++xx)
         if (at(pixels, xx, y) != 0) sum += xx, ++n;
     return n == 0 ? -1.0 : static_cast<double>(sum) / n;
   };
-  const double before = playerX(play);
+  const double before = litX(play);
   ASSERT_GT(before, 0) << "the player is not where it should stand";
-  hold("d", 500);
-  sleepMs(100);
-  const double after = playerX(capture(w));
+  const int startX = playerX(standing);
+  // 20 passes of walking, 3 pixels each.
+  const json walked = holdUntil("d", [&](const json& pass) { return playerX(pass) >= startX + 60; });
+  ASSERT_FALSE(walked.is_null()) << "holding D did not move the player" << report();
+  const double after = litX(pictureOf(walked));
   EXPECT_GT(after, before + 40) << "before " << before << " after " << after;
 
   // A left click over an empty part of the screen drops a green foothold there.
-  x.run("xdotool mousemove --window " + std::to_string(w) + " 450 330");
-  sleepMs(100);
+  ASSERT_FALSE(pointTo(450, 330).is_null()) << "the game did not see the pointer at 450,330" << report();
+  const long beforeClick = trace->count();
   x.run("xdotool mousedown 1");
-  sleepMs(100);
+  const json dropped = trace->waitFor(
+      [](const json& pass) {
+        for (const json& green : pass["game"]["cursor"]["greens"])
+          if (green["active"] == true) return true;
+        return false;
+      },
+      kPatience, beforeClick);
   x.run("xdotool mouseup 1");
-  x.run("xdotool mousemove --window " + std::to_string(w) + " 560 60");  // the cursor out of the way
-  sleepMs(300);
-  EXPECT_EQ(at(capture(w), 450, 330), centreColour("sikaku4.bmp"));
+  ASSERT_FALSE(dropped.is_null()) << "the click dropped no foothold" << report();
+  EXPECT_EQ(dropped["game"]["cursor"]["greens"][0]["x"], 450);
+  EXPECT_EQ(dropped["game"]["cursor"]["greens"][0]["y"], 330);
+  // The cursor out of the way: its gauge has the foothold's colour.
+  const json away = pointTo(560, 60);
+  ASSERT_FALSE(away.is_null()) << "the game did not see the pointer move away" << report();
+  EXPECT_EQ(at(pictureOf(away), 450, 330), centreColour("sikaku4.bmp"));
 
-  // Closed the way a person closes it, through the window manager.
   const e2e::ExitStatus closed = close(w);
-  EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe();
+  EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe()
+                                    << report();
 }
 
 TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
-  const Window w = start({"--trace", dir.path("live.jsonl")});
-  ASSERT_NE(w, 0u) << noWindow();
+  window = start();
+  ASSERT_NE(window, 0u) << "no window appeared" << report();
+  const Window w = window;
   // Start-up: from exec to the first title frame on the screen.
   double firstFrameMs = -1;
   // Polls the rows of the first line only, so that a look costs little.
-  while (firstFrameMs < 0 && Clock::now() - started < std::chrono::seconds(10)) {
+  while (firstFrameMs < 0 && secondsSince(started) < kPatience) {
     const auto rows = x.capture(w, 640, 25, 0, 200);
     for (std::uint32_t pixel : rows)
       if (pixel == 0xFFFFFF) {
@@ -203,16 +290,17 @@ TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
       }
     sleepMs(2);  // leave the two cores to the game and the X server
   }
-  x.run("xdotool windowactivate --sync " + std::to_string(w));
-  sleepMs(1000);
+  ASSERT_TRUE(x.activate(w, kPatience)) << "the window could not be activated" << report();
+  // A second of passes in the active window before measuring.
+  ASSERT_TRUE(trace->waitForCount(trace->count() + 60, kPatience)) << "the game stopped" << report();
 
-  const long passes0 = lineCount(dir.path("live.jsonl"));
+  const long passes0 = trace->count();
   const double cpu0 = cpuSeconds(game);
   const auto t0 = Clock::now();
   sleepMs(10000);
-  const long passes1 = lineCount(dir.path("live.jsonl"));
+  const long passes1 = trace->count();
   const double cpu1 = cpuSeconds(game);
-  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double seconds = secondsSince(t0);
   const double rate = (passes1 - passes0) / seconds;
   const double cpuShare = 100.0 * (cpu1 - cpu0) / seconds;
   const long peak = peakResident(game);
@@ -226,46 +314,45 @@ TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
   RecordProperty("first_title_frame_ms", std::to_string(firstFrameMs));
   // Every speed in the game is counted in passes: the pace is the game's speed.
   EXPECT_NEAR(rate, 60.0, 0.5);
+
   const e2e::ExitStatus closed = close(w);
-  EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe();
+  EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe()
+                                    << report();
 }
 
 TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
-  const Window w = start({"--trace", dir.path("live.jsonl")});
-  ASSERT_NE(w, 0u) << noWindow();
-  x.run("xdotool windowactivate --sync " + std::to_string(w));
-  hold("Return", 150);
-  sleepMs(500);
-  const long playing = lineCount(dir.path("live.jsonl"));
-  ASSERT_GT(playing, 10);
+  window = start();
+  ASSERT_NE(window, 0u) << "no window appeared" << report();
+  const Window w = window;
+  ASSERT_TRUE(x.activate(w, kPatience)) << "the window could not be activated" << report();
+  ASSERT_FALSE(holdUntil("Return", playing).is_null()) << "Enter did not start play" << report();
+  ASSERT_TRUE(trace->waitForCount(trace->count() + 10, kPatience)) << "play did not go on" << report();
 
   // xmessage takes the keyboard focus when activated (xclock, for one, does not).
-  const int otherPid = x.spawn({"xmessage", "-geometry", "+700+500", "another window"}, "", "");
+  other = x.spawn({"xmessage", "-geometry", "+700+500", "another window"}, "", dir.path("xmessage.log"));
   // It sets no _NET_WM_PID; find it by its class.
-  const Window other = std::strtoul(
-      x.output("timeout 10 xdotool search --sync --onlyvisible --class xmessage").c_str(), nullptr, 10);
-  ASSERT_NE(other, 0u) << "xmessage did not show";
-  x.run("xdotool windowactivate --sync " + std::to_string(other));
+  const Window otherWindow = x.waitForClass("xmessage", kPatience);
+  ASSERT_NE(otherWindow, 0u) << "xmessage did not show: " << fileText(dir.path("xmessage.log")) << report();
+  ASSERT_TRUE(x.activate(otherWindow, kPatience)) << "xmessage could not be activated" << report();
   sleepMs(300);  // a pass already under way may finish
-  const long paused = lineCount(dir.path("live.jsonl"));
+  const long paused = trace->count();
   sleepMs(1500);
-  EXPECT_EQ(lineCount(dir.path("live.jsonl")), paused) << "passes ran while the window was not active";
+  EXPECT_EQ(trace->count(), paused) << "passes ran while the window was not active";
 
-  x.run("xdotool windowactivate --sync " + std::to_string(w));
+  ASSERT_TRUE(x.activate(w, kPatience)) << "the window could not be activated again" << report();
   sleepMs(500);
-  const long resumed = lineCount(dir.path("live.jsonl"));
-  EXPECT_GT(resumed, paused + 15) << "the game did not go on when the focus came back";
+  const long resumed = trace->count();
+  EXPECT_GT(resumed, paused + 15) << "the game did not go on when the focus came back" << report();
   // And at its own pace: no burst of catch-up passes for the time it stood still.
   sleepMs(1000);
-  EXPECT_NEAR(lineCount(dir.path("live.jsonl")) - resumed, 60, 3);
+  EXPECT_NEAR(trace->count() - resumed, 60, 3);
 
   // Closing it while another window has the focus ends it normally.
-  x.run("xdotool windowactivate --sync " + std::to_string(other));
+  ASSERT_TRUE(x.activate(otherWindow, kPatience)) << "xmessage could not be activated again" << report();
   sleepMs(300);
   const e2e::ExitStatus closed = close(w);
-  EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe();
-  kill(otherPid, SIGTERM);
-  e2e::waitExit(otherPid, 5);
+  EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe()
+                                    << report();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace e2e {
@@ -301,10 +304,49 @@ Window XSession::waitForWindow(int pid, double seconds) const {
   }
 }
 
+Window XSession::waitForClass(const std::string& windowClass, double seconds) const {
+  const auto deadline = after(seconds);
+  for (;;) {
+    for (const Window w : managedWindows()) {
+      XClassHint hint{};
+      if (XGetClassHint(display_, w, &hint) == 0) continue;
+      const bool match = (hint.res_name != nullptr && strcasecmp(hint.res_name, windowClass.c_str()) == 0) ||
+                         (hint.res_class != nullptr && strcasecmp(hint.res_class, windowClass.c_str()) == 0);
+      if (hint.res_name != nullptr) XFree(hint.res_name);
+      if (hint.res_class != nullptr) XFree(hint.res_class);
+      XWindowAttributes attributes;
+      if (match && XGetWindowAttributes(display_, w, &attributes) && attributes.map_state == IsViewable)
+        return w;
+    }
+    if (Clock::now() > deadline) return 0;
+    waitForEvent(std::min(250, msUntil(deadline)));
+  }
+}
+
 Window XSession::activeWindow() const {
   const auto active = property<Window>(display_, DefaultRootWindow(display_),
                                        XInternAtom(display_, "_NET_ACTIVE_WINDOW", False), XA_WINDOW);
   return active.empty() ? 0 : active[0];
+}
+
+bool XSession::activate(Window window, double seconds) const {
+  // What a pager (and xdotool) sends; openbox always grants it.
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window;
+  request.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = 2;
+  request.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
+  XFlush(display_);
+  const auto deadline = after(seconds);
+  for (;;) {
+    if (activeWindow() == window) return true;
+    if (Clock::now() > deadline) return false;
+    waitForEvent(std::min(250, msUntil(deadline)));
+  }
 }
 
 std::string XSession::netWmName(Window window) const {
@@ -388,6 +430,93 @@ std::string XSession::describe(int pid) const {
       << "; its output:\n"
       << tailOf(folder_ + "/xvfb.log", 2000) << "\n";
   return out.str();
+}
+
+LiveTrace::LiveTrace(std::string path) : path_(std::move(path)) {
+  changes_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (changes_ >= 0)
+    inotify_add_watch(changes_, fs::path(path_).parent_path().c_str(),
+                      IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE);
+  if (pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("LiveTrace: no pipe to stop the follower by");
+  follower_ = std::thread([this] { follow(); });
+}
+
+LiveTrace::~LiveTrace() {
+  const char bye = 0;
+  if (write(stop_[1], &bye, 1) != 1) std::perror("LiveTrace: cannot stop the follower");
+  follower_.join();
+  for (const int fd : {file_, changes_, stop_[0], stop_[1]})
+    if (fd >= 0) close(fd);
+}
+
+void LiveTrace::follow() {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      readNew();
+    }
+    grew_.notify_all();
+    // Wakes when the folder changes; without inotify, looks every few milliseconds.
+    pollfd wake[2] = {{stop_[0], POLLIN, 0}, {changes_, POLLIN, 0}};
+    poll(wake, changes_ >= 0 ? 2 : 1, changes_ >= 0 ? 200 : 5);
+    if (wake[0].revents != 0) return;
+    char events[4096];
+    while (changes_ >= 0 && read(changes_, events, sizeof events) > 0) {
+    }
+  }
+}
+
+void LiveTrace::readNew() {
+  if (file_ < 0) file_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file_ < 0) return;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(file_, buffer, sizeof buffer)) > 0) {
+    const auto now = Clock::now();
+    partial_.append(buffer, static_cast<std::size_t>(n));
+    std::size_t start = 0;
+    for (std::size_t end; (end = partial_.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines_.push_back(partial_.substr(start, end - start));
+      seen_.push_back(now);
+    }
+    partial_.erase(0, start);
+  }
+}
+
+long LiveTrace::count() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  readNew();
+  return static_cast<long>(lines_.size());
+}
+
+nlohmann::json LiveTrace::waitFor(const Want& want, double seconds, long from) {
+  const auto deadline = after(seconds);
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (long next = std::max(from, 0L);;) {
+    for (; next < static_cast<long>(lines_.size()); ++next) {
+      nlohmann::json pass = nlohmann::json::parse(lines_[next], nullptr, false);
+      if (!pass.is_discarded() && want(pass)) return pass;
+    }
+    if (Clock::now() >= deadline) return nullptr;
+    grew_.wait_until(lock, deadline);
+  }
+}
+
+bool LiveTrace::waitForCount(long passes, double seconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return grew_.wait_until(lock, after(seconds), [&] { return static_cast<long>(lines_.size()) >= passes; });
+}
+
+std::string LiveTrace::tail(int passes, std::size_t width) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  readNew();
+  std::string text = std::to_string(lines_.size()) + " passes";
+  if (!partial_.empty()) text += " and an unfinished line";
+  text += "\n";
+  for (std::size_t i = lines_.size() > static_cast<std::size_t>(passes) ? lines_.size() - passes : 0;
+       i < lines_.size(); ++i)
+    text += (lines_[i].size() > width ? lines_[i].substr(0, width) + "…" : lines_[i]) + "\n";
+  return text;
 }
 
 }  // namespace e2e

@@ -4,8 +4,14 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -54,6 +60,10 @@ class XSession {
   Window windowOf(int pid) const;
   // Waits for it, waking on the X server's events; gives up early if the process ends.
   Window waitForWindow(int pid, double seconds) const;
+  // The same for a managed window of a WM_CLASS (for programs that set no _NET_WM_PID).
+  Window waitForClass(const std::string& windowClass, double seconds) const;
+  // Asks the window manager to activate a window and waits until it has.
+  bool activate(Window window, double seconds) const;
   Window activeWindow() const;
   std::string netWmName(Window window) const;
   // The window's pixels as 0xRRGGBB, row by row, of the area from (x, y).
@@ -75,6 +85,46 @@ class XSession {
   std::string error_;
   bool programsMissing_ = false;
   Display* display_ = nullptr;
+};
+
+// The game's trace (--trace FILE) read as it grows: the game writes and
+// flushes a line at the end of every pass in a window, so the trace says what
+// the game has done, and when this process saw each pass. Follows the file
+// from construction on, before it exists too.
+class LiveTrace {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using Want = std::function<bool(const nlohmann::json& pass)>;
+
+  explicit LiveTrace(std::string path);
+  ~LiveTrace();
+  LiveTrace(const LiveTrace&) = delete;
+  LiveTrace& operator=(const LiveTrace&) = delete;
+
+  // The passes written so far (the file is read up to its end now).
+  long count();
+  // Waits for the first pass from pass `from` on that `want` accepts, and
+  // returns it; null if none came by the deadline. `want` sees the passes in order.
+  nlohmann::json waitFor(const Want& want, double seconds, long from = 0);
+  // Waits until there are at least `passes` passes.
+  bool waitForCount(long passes, double seconds);
+  // The last passes, each cut to `width` characters, for a failure message.
+  std::string tail(int passes, std::size_t width);
+
+ private:
+  void follow();
+  void readNew();  // with mutex_ held
+
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable grew_;
+  std::vector<std::string> lines_;
+  std::vector<Clock::time_point> seen_;
+  std::string partial_;
+  int file_ = -1;
+  int changes_ = -1;  // inotify on the file's folder
+  int stop_[2] = {-1, -1};
+  std::thread follower_;
 };
 
 }  // namespace e2e
