@@ -1,15 +1,17 @@
 // The real program in a real window on a real X server with a window manager,
 // driven the way a person drives it: keys, the mouse, the close button.
 //
-// A step waits, with a deadline that only matters when something is wrong,
-// until the game's live trace or the X server shows that it took effect: the
-// machine may be busy with builds.
+// Nothing here sleeps for an effect to happen: every step waits, with a
+// deadline that only matters when something is wrong, until the game's live
+// trace or the X server shows that it has. The machine may be busy with
+// builds; only what the game itself does may decide a check.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -76,6 +78,22 @@ long peakResident(int pid) {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) * 1024;
   return -1;
+}
+
+// Passes per second on the game's own timeline: `span` passes divided by the
+// median time that `span` consecutive passes took. The game keeps a fixed
+// timeline, so every stretch takes the same time; a pass held up because the
+// machine was busy elsewhere (which the game answers by starting its timeline
+// afresh) lengthens only the few stretches around it, and leaves the median
+// alone. A wrong period moves every stretch, and so the median.
+double steadyRate(const std::vector<Clock::time_point>& seen, int span) {
+  std::vector<double> stretches;
+  for (std::size_t i = 0; i + span < seen.size(); ++i)
+    stretches.push_back(std::chrono::duration<double>(seen[i + span] - seen[i]).count());
+  if (stretches.empty()) return 0;
+  std::nth_element(stretches.begin(), stretches.begin() + stretches.size() / 2, stretches.end());
+  const double median = stretches[stretches.size() / 2];
+  return median > 0 ? span / median : 0;
 }
 
 bool playing(const json& pass) {
@@ -294,26 +312,35 @@ TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
   // A second of passes in the active window before measuring.
   ASSERT_TRUE(trace->waitForCount(trace->count() + 60, kPatience)) << "the game stopped" << report();
 
+  // Counted after the first time and before the second: whatever the counts
+  // miss, they cannot count a pass from outside the interval.
+  const auto t0 = Clock::now();
   const long passes0 = trace->count();
   const double cpu0 = cpuSeconds(game);
-  const auto t0 = Clock::now();
   sleepMs(10000);
-  const long passes1 = trace->count();
   const double cpu1 = cpuSeconds(game);
+  const long passes1 = trace->count();
   const double seconds = secondsSince(t0);
   const double rate = (passes1 - passes0) / seconds;
   const double cpuShare = 100.0 * (cpu1 - cpu0) / seconds;
   const long peak = peakResident(game);
+  const double pace = steadyRate(trace->seen(passes0, passes1), 15);
 
   std::printf(
       "window: %.2f passes/s, CPU %.2f %% of one core, peak resident %.1f MB, first title frame %.0f ms\n",
       rate, cpuShare, peak / 1048576.0, firstFrameMs);
+  std::printf("pace: %.2f passes/s on the game's own timeline; %.0f ms of the %.1f s went to hold-ups\n",
+              pace, 1000.0 * (seconds - (passes1 - passes0) / 60.0), seconds);
   RecordProperty("passes_per_second", std::to_string(rate));
+  RecordProperty("steady_passes_per_second", std::to_string(pace));
   RecordProperty("cpu_percent", std::to_string(cpuShare));
   RecordProperty("peak_resident_bytes", std::to_string(peak));
   RecordProperty("first_title_frame_ms", std::to_string(firstFrameMs));
   // Every speed in the game is counted in passes: the pace is the game's speed.
-  EXPECT_NEAR(rate, 60.0, 0.5);
+  EXPECT_NEAR(pace, 60.0, 0.5);
+  // However the machine treats it, the game never runs ahead of that pace: at
+  // most a pass per period, and one more that was due just before the start.
+  EXPECT_LE(passes1 - passes0, 60.0 * seconds + 2) << "over " << seconds << " s";
 
   const e2e::ExitStatus closed = close(w);
   EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe()
@@ -334,22 +361,34 @@ TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
   const Window otherWindow = x.waitForClass("xmessage", kPatience);
   ASSERT_NE(otherWindow, 0u) << "xmessage did not show: " << fileText(dir.path("xmessage.log")) << report();
   ASSERT_TRUE(x.activate(otherWindow, kPatience)) << "xmessage could not be activated" << report();
-  sleepMs(300);  // a pass already under way may finish
+  const long switched = trace->count();
+  // SDL takes a lost focus as settled a moment after its event, so a few
+  // passes still come; then none, however long the game is left alone.
+  ASSERT_TRUE(trace->waitForQuiet(2, kPatience))
+      << "passes kept coming while another window was active" << report();
   const long paused = trace->count();
+  EXPECT_LE(paused - switched, 30) << "the game played on for " << paused - switched
+                                   << " passes after it lost the focus";
   sleepMs(1500);
   EXPECT_EQ(trace->count(), paused) << "passes ran while the window was not active";
 
+  const auto returned = Clock::now();
   ASSERT_TRUE(x.activate(w, kPatience)) << "the window could not be activated again" << report();
-  sleepMs(500);
+  ASSERT_TRUE(trace->waitForCount(paused + 15, kPatience))
+      << "the game did not go on when the focus came back" << report();
+  // And at its own pace: no burst of catch-up passes for the time it stood
+  // still (counted before the time is taken, so a slow machine can only make
+  // the count smaller) ...
+  ASSERT_TRUE(trace->waitForCount(paused + 120, kPatience)) << "the game stopped again" << report();
   const long resumed = trace->count();
-  EXPECT_GT(resumed, paused + 15) << "the game did not go on when the focus came back" << report();
-  // And at its own pace: no burst of catch-up passes for the time it stood still.
-  sleepMs(1000);
-  EXPECT_NEAR(trace->count() - resumed, 60, 3);
+  const double since = secondsSince(returned);
+  EXPECT_LE(resumed - paused, 60 * since + 3) << "passes in the " << since << " s after the focus came back";
+  // ... and none lost to it either.
+  EXPECT_NEAR(steadyRate(trace->seen(paused, resumed), 15), 60, 1);
 
   // Closing it while another window has the focus ends it normally.
   ASSERT_TRUE(x.activate(otherWindow, kPatience)) << "xmessage could not be activated again" << report();
-  sleepMs(300);
+  ASSERT_TRUE(trace->waitForQuiet(2, kPatience)) << "the game did not stand still again" << report();
   const e2e::ExitStatus closed = close(w);
   EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe()
                                     << report();

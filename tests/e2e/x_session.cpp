@@ -507,6 +507,26 @@ bool LiveTrace::waitForCount(long passes, double seconds) {
   return grew_.wait_until(lock, after(seconds), [&] { return static_cast<long>(lines_.size()) >= passes; });
 }
 
+bool LiveTrace::waitForQuiet(double quiet, double seconds) {
+  const auto deadline = after(seconds);
+  const auto stillness = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(quiet));
+  std::unique_lock<std::mutex> lock(mutex_);
+  const auto waitingSince = Clock::now();
+  for (;;) {
+    const auto last = seen_.empty() ? waitingSince : std::max(seen_.back(), waitingSince);
+    if (Clock::now() - last >= stillness) return true;
+    if (Clock::now() > deadline) return false;
+    grew_.wait_until(lock, std::min(deadline, last + stillness));
+  }
+}
+
+std::vector<LiveTrace::Clock::time_point> LiveTrace::seen(long from, long to) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  to = std::min(to, static_cast<long>(seen_.size()));
+  if (from < 0 || from >= to) return {};
+  return {seen_.begin() + from, seen_.begin() + to};
+}
+
 std::string LiveTrace::tail(int passes, std::size_t width) {
   std::lock_guard<std::mutex> lock(mutex_);
   readNew();

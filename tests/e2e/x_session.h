@@ -108,6 +108,10 @@ class LiveTrace {
   nlohmann::json waitFor(const Want& want, double seconds, long from = 0);
   // Waits until there are at least `passes` passes.
   bool waitForCount(long passes, double seconds);
+  // Waits until no pass has come for `quiet` seconds.
+  bool waitForQuiet(double quiet, double seconds);
+  // When passes from, from + 1, ... to - 1 were seen.
+  std::vector<Clock::time_point> seen(long from, long to);
   // The last passes, each cut to `width` characters, for a failure message.
   std::string tail(int passes, std::size_t width);
 
