@@ -15,8 +15,8 @@ namespace platform {
 
 namespace {
 
-// How often an inactive window looks at its state again while it waits.
-constexpr int kInactivePollMs = 250;
+// How often an inactive window looks at its events and state while it waits.
+constexpr int kInactivePollMs = 20;
 
 // Font lookup walks every installed font, so it is done once per process.
 const FontFile& gameFont(std::string& error) {
@@ -44,18 +44,22 @@ struct SdlHost::Impl {
   bool pumpWindow();
 };
 
-// Handles pending events; while the window is inactive, sleeps in the event
-// queue until it is active again. false once the window is closed.
+// Handles pending events; while the window is inactive, looks at them now
+// and then until it is active again. false once the window is closed.
 bool SdlHost::Impl::pumpWindow() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0)
     if (isClose(event, screen.window)) return false;
   if (windowActive(screen.window)) return true;
   while (!windowActive(screen.window)) {
-    // Wakes now and then as well, since SDL settles some state changes
-    // (a lost focus, for one) a little after their events.
-    if (SDL_WaitEventTimeout(&event, kInactivePollMs) == 0) continue;
-    if (isClose(event, screen.window)) return false;
+    // Polls and sleeps rather than waiting in SDL_WaitEventTimeout: a close
+    // that arrives during SDL's wait makes it send itself a wake-up on a
+    // second X connection to a window about to be destroyed, and Xlib ends
+    // the program on the BadWindow that follows. Polling also sees the state
+    // changes SDL settles a little after their events (a lost focus, for one).
+    while (SDL_PollEvent(&event) != 0)
+      if (isClose(event, screen.window)) return false;
+    SDL_Delay(kInactivePollMs);
   }
   // The game stood still; its next frame is due one period from now.
   pacer.restart();
