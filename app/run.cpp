@@ -15,6 +15,7 @@
 #include "app/trace.h"
 #include "game/images.h"
 #include "platform/desktop.h"
+#include "platform/display_loss.h"
 #include "platform/sdl_host.h"
 
 namespace {
@@ -123,6 +124,13 @@ int run(const Options& options) {
   // Each pass's trace line is written whole as soon as the pass ends. A
   // failed write or SIGINT/SIGTERM ends the run between two passes.
   bool writing = !recorder || recorder->start();
+  // Losing the display mid-game ends the run at once, its outputs closed
+  // on whole lines.
+  if (window)
+    platform::watchDisplay([&] {
+      if (recorder) recorder->finish();
+      outputs.finish(pass, 0);
+    });
   for (; writing && stop_signals::received() == 0; ++pass) {
     host.setRasterising(window || outputs.screenshotDue(pass));
     if (!loop.runPass()) break;
@@ -135,6 +143,7 @@ int run(const Options& options) {
     writing = writing && outputs.takeScreenshots(pass, host);
   }
   if (recorder) recorder->finish();
+  platform::unwatchDisplay();
   host.end();
   return outputs.finish(pass, stop_signals::received());
 }

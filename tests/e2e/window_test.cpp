@@ -132,11 +132,12 @@ class RealWindow : public ::testing::Test {
   }
 
   // Starts the game, with its live trace, and waits until the window manager shows its window.
-  Window start() {
+  Window start(const std::vector<std::string>& extra = {}) {
     trace = std::make_unique<LiveTrace>(dir.path("live.jsonl"));
     started = Clock::now();
-    game = x.spawn({NUPUREO_BINARY, "--trace", dir.path("live.jsonl")}, NUPUREO_SOURCE_DIR,
-                   dir.path("game.log"));
+    std::vector<std::string> argv = {NUPUREO_BINARY, "--trace", dir.path("live.jsonl")};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    game = x.spawn(argv, NUPUREO_SOURCE_DIR, dir.path("game.log"));
     gamePid = game;
     return x.waitForWindow(game, kPatience);
   }
@@ -392,6 +393,53 @@ TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
   const e2e::ExitStatus closed = close(w);
   EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe()
                                     << report();
+}
+
+// However the window goes, the game ends with a status that says how, and its
+// recording holds every pass it played: closed (also right after it was
+// minimised) is 0; the display lost under it (the connection killed, the
+// window destroyed by another program) is 4, never Xlib's 1 ("could not start").
+TEST_F(RealWindow, EveryWayTheWindowGoesEndsWithItsStatusAndAWholeRecording) {
+  const struct {
+    const char* name;
+    std::vector<std::string> commands;  // run one after the other; %W: the window
+    int status;
+    int times;
+  } kCases[] = {
+      {"closed after it was minimised", {"xdotool windowminimize --sync %W", "wmctrl -i -c %W"}, 0, 5},
+      {"its connection killed", {"xdotool windowkill %W"}, 4, 1},
+      {"destroyed by another program", {"xdotool windowclose %W"}, 4, 1},
+  };
+  for (const auto& c : kCases) {
+    for (int round = 0; round < c.times; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      window = start({"--record", dir.path("played.txt")});
+      ASSERT_NE(window, 0u) << "no window appeared" << report();
+      ASSERT_TRUE(x.activate(window, kPatience)) << "the window could not be activated" << report();
+      holdUntil("Return", [](const json& pass) { return playing(pass); });
+      ASSERT_TRUE(trace->waitForCount(trace->count() + 10, kPatience)) << "the game stopped" << report();
+
+      for (std::string command : c.commands) {
+        for (std::size_t at; (at = command.find("%W")) != std::string::npos;)
+          command.replace(at, 2, std::to_string(window));
+        x.run(command);
+      }
+      ended = e2e::waitExit(game, kPatience);
+      game = -1;
+      ASSERT_TRUE(ended->exitedWith(c.status)) << "the game " << ended->describe() << report();
+
+      // The recording replays to the very trace the game wrote while it ran.
+      const std::string replayed = dir.path("replayed.jsonl");
+      ASSERT_EQ(x.run(std::string(NUPUREO_BINARY) + " --headless --replay " + dir.path("played.txt") +
+                      " --trace " + replayed),
+                0);
+      const std::string live = fileText(dir.path("live.jsonl"));
+      EXPECT_FALSE(live.empty());
+      EXPECT_TRUE(live == fileText(replayed))
+          << "the recording does not replay to the live trace" << report();
+      ended.reset();
+    }
+  }
 }
 
 }  // namespace
