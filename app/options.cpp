@@ -5,6 +5,8 @@
 #include <charconv>
 #include <iostream>
 
+#include "app/quote.h"
+
 namespace {
 
 // "N:FILE.png" -> (N, FILE.png)
@@ -65,7 +67,7 @@ int parseOptions(int argc, char** argv, Options& options) {
       "no font, no display); 2 bad command line, input script, or an output that cannot be written, is an "
       "input or another output, or is being written by another nupureo; 3 an output could not be written "
       "(disk full, closed pipe) or a screenshot's pass was never reached; 4 the display went away during the "
-      "game; 128+N stopped by signal N (130 "
+      "game; 70 an unexpected failure (such as running out of memory); 128+N stopped by signal N (130 "
       "SIGINT, 143 SIGTERM), on whole lines.\nInput scripts: one line per run of equal "
       "passes, "
       "'<passes> <keys> <mouse-x> <mouse-y> <buttons>', e.g. '60 d+space 320 240 1'; keys are - or names "
@@ -74,8 +76,11 @@ int parseOptions(int argc, char** argv, Options& options) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    // CLI11's message may hold the offending argument: escaped and cut short.
+    std::cerr << "nupureo: " << quote::shortened(e.what(), 200)
+              << "\nRun with --help for more information.\n";
+    return 2;
   }
   for (const auto& [name, value] :
        {std::pair{"--replay", &options.replay}, std::pair{"--record", &options.record},
@@ -88,12 +93,12 @@ int parseOptions(int argc, char** argv, Options& options) {
   for (const std::string& text : shots) {
     std::pair<long, std::string> shot;
     if (!parseScreenshot(text, shot)) {
-      std::cerr << "nupureo: --screenshot takes N:FILE.png with N a pass number from 0, not '" << text
-                << "'\n";
+      std::cerr << "nupureo: --screenshot takes N:FILE.png with N a pass number from 0, not "
+                << quote::quoted(text) << "\n";
       return 2;
     }
     if (!endsInPng(shot.second)) {
-      std::cerr << "nupureo: --screenshot " << text
+      std::cerr << "nupureo: --screenshot " << quote::quoted(text)
                 << ": a screenshot is a PNG file; its name must end in .png\n";
       return 2;
     }

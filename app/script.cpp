@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
+
+#include "app/quote.h"
 
 namespace script {
 
@@ -41,9 +42,9 @@ std::string parseKeys(std::string_view field, std::uint8_t& keys) {
     for (const platform::KeyName& k : platform::kKeyNames)
       if (name == k.name) found = &k;
     if (found == nullptr)
-      return "unknown key '" + std::string(name) +
-             "' (keys are enter, esc, space, w, a, d, q, or - for none)";
-    if (keys & found->bit) return "key '" + std::string(name) + "' named twice";
+      return "unknown key " + quote::quoted(name) +
+             " (keys are enter, esc, space, w, a, d, q, or - for none)";
+    if (keys & found->bit) return "key " + quote::quoted(name) + " named twice";
     keys |= found->bit;
     if (plus == std::string_view::npos) return {};
     start = plus + 1;
@@ -55,62 +56,137 @@ std::string parseLine(std::string_view line, Line& out) {
   if (fields.size() != 5)
     return "expected 5 fields (passes keys mouse-x mouse-y buttons), found " + std::to_string(fields.size());
   if (!parseInteger(fields[0], out.passes) || out.passes < 1 || out.passes > kMaxPasses)
-    return "passes must be an integer from 1 to " + std::to_string(kMaxPasses) + ", not '" +
-           std::string(fields[0]) + "'";
+    return "passes must be an integer from 1 to " + std::to_string(kMaxPasses) + ", not " +
+           quote::quoted(fields[0]);
   if (std::string reason = parseKeys(fields[1], out.input.keys); !reason.empty()) return reason;
   if (!parseInteger(fields[2], out.input.mouseX))
-    return "mouse-x must be a 32-bit integer, not '" + std::string(fields[2]) + "'";
+    return "mouse-x must be a 32-bit integer, not " + quote::quoted(fields[2]);
   if (!parseInteger(fields[3], out.input.mouseY))
-    return "mouse-y must be a 32-bit integer, not '" + std::string(fields[3]) + "'";
+    return "mouse-y must be a 32-bit integer, not " + quote::quoted(fields[3]);
   int buttons = 0;
   if (!parseInteger(fields[4], buttons) || buttons < 0 || buttons > 7)
-    return "buttons must be an integer from 0 to 7, not '" + std::string(fields[4]) + "'";
+    return "buttons must be an integer from 0 to 7, not " + quote::quoted(fields[4]);
   out.input.buttons = static_cast<std::uint8_t>(buttons);
   return {};
 }
 
+// Takes a script in pieces of any size and parses each line as it completes;
+// holds no more than one line (kMaxLineBytes) of it at a time.
+class Parser {
+ public:
+  Parser(const std::string& name, std::vector<Line>& lines) : name_(quote::printable(name)), lines_(lines) {
+    lines_.clear();
+  }
+
+  bool feed(std::string_view bytes) {
+    total_ += bytes.size();
+    if (total_ > kMaxBytes)
+      return fail(name_ + ": the input script is larger than " + std::to_string(kMaxBytes >> 20) +
+                  " MiB, more than an input script may be");
+    while (!bytes.empty()) {
+      const std::size_t newline = bytes.find('\n');
+      const std::string_view part = bytes.substr(0, newline);
+      // Room for a byte-order mark on the first line and a CR before the LF.
+      const std::size_t room = kMaxLineBytes + 1 + (bomSeen_ ? 0 : 3) - pending_.size();
+      if (part.size() > room) return fail(lineTooLong(number_ + 1));
+      pending_.append(part);
+      if (!bomSeen_ && (pending_.size() >= 3 || newline != std::string_view::npos)) {
+        if (pending_.starts_with("\xEF\xBB\xBF")) pending_.erase(0, 3);
+        bomSeen_ = true;
+      }
+      if (pending_.size() > kMaxLineBytes + 1) return fail(lineTooLong(number_ + 1));
+      if (newline == std::string_view::npos) return true;
+      bytes.remove_prefix(newline + 1);
+      if (!endLine()) return false;
+    }
+    return true;
+  }
+
+  // The last line may lack its newline.
+  bool finish() {
+    if (!bomSeen_ && pending_.starts_with("\xEF\xBB\xBF")) pending_.erase(0, 3);
+    bomSeen_ = true;
+    return pending_.empty() || endLine();
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string lineTooLong(long number) const {
+    return name_ + ":" + std::to_string(number) + ": line longer than " + std::to_string(kMaxLineBytes) +
+           " bytes";
+  }
+
+  bool fail(std::string error) {
+    error_ = std::move(error);
+    return false;
+  }
+
+  bool endLine() {
+    ++number_;
+    std::string_view line = pending_;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.size() > kMaxLineBytes) return fail(lineTooLong(number_));
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (line.find_first_not_of(" \t") != std::string_view::npos) {
+      Line parsed;
+      if (std::string reason = parseLine(line, parsed); !reason.empty())
+        return fail(name_ + ":" + std::to_string(number_) + ": " + reason);
+      lines_.push_back(parsed);
+    }
+    pending_.clear();
+    return true;
+  }
+
+  std::string name_;
+  std::vector<Line>& lines_;
+  std::string pending_;  // the line being read, without its newline
+  long number_ = 0;      // lines completed
+  std::uint64_t total_ = 0;
+  bool bomSeen_ = false;  // the start of the script has been looked at
+  std::string error_;
+};
+
 }  // namespace
 
 bool parse(std::string_view text, const std::string& name, std::vector<Line>& lines, std::string& error) {
-  lines.clear();
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  long number = 0;
-  while (!text.empty()) {
-    ++number;
-    const std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
-    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-    Line parsed;
-    if (std::string reason = parseLine(line, parsed); !reason.empty()) {
-      error = name + ":" + std::to_string(number) + ": " + reason;
-      return false;
-    }
-    lines.push_back(parsed);
-  }
-  return true;
+  Parser parser(name, lines);
+  if (parser.feed(text) && parser.finish()) return true;
+  error = parser.error();
+  return false;
 }
 
 bool load(const std::string& path, std::vector<Line>& lines, std::string& error) {
+  const std::string shown = quote::printable(path);
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": is a folder, not an input script";
+    error = shown + ": is a folder, not an input script";
     return false;
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    error = path + ": cannot open the input script";
+    error = shown + ": cannot open the input script";
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
+  Parser parser(path, lines);
+  std::vector<char> piece(64 * 1024);
+  while (file) {
+    file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    const auto got = static_cast<std::size_t>(file.gcount());
+    if (!parser.feed(std::string_view(piece.data(), got))) {
+      error = parser.error();
+      return false;
+    }
+  }
   if (file.bad()) {
-    error = path + ": cannot read the input script";
+    error = shown + ": cannot read the input script";
     return false;
   }
-  return parse(text.str(), path, lines, error);
+  if (!parser.finish()) {
+    error = parser.error();
+    return false;
+  }
+  return true;
 }
 
 std::string keysField(std::uint8_t keys) {

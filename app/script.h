@@ -13,6 +13,11 @@
 namespace script {
 
 constexpr long kMaxPasses = 1000000;
+// A longer line is refused at that line, a larger script as a whole: a script
+// is read piece by piece, so that an endless stream (/dev/zero, a pipe that
+// never ends) is refused at once or after kMaxBytes, with flat memory.
+constexpr std::size_t kMaxLineBytes = 4096;
+constexpr std::uint64_t kMaxBytes = 64ull << 20;
 
 struct Line {
   long passes = 0;
@@ -20,10 +25,12 @@ struct Line {
 };
 
 // Parses a whole script. On a malformed line returns false and sets error to
-// "NAME:LINE: reason".
+// "NAME:LINE: reason" (fields are quoted with control characters escaped and
+// cut short: see app/quote.h); a script over kMaxBytes gives "NAME: reason".
 bool parse(std::string_view text, const std::string& name, std::vector<Line>& lines, std::string& error);
 
-// Reads and parses a file; error names the file and what went wrong.
+// Reads and parses a file, or a pipe, piece by piece; error names the file and
+// what went wrong.
 bool load(const std::string& path, std::vector<Line>& lines, std::string& error);
 
 // The keys field for a key set: "-" or names joined by '+'.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 namespace {
 
 using platform::PassInput;
@@ -79,6 +82,119 @@ TEST(Script, KeysFieldRoundTrips) {
   std::string error;
   ASSERT_TRUE(script::parse("1 " + script::keysField(0x7F) + " 0 0 0", "k", lines, error)) << error;
   EXPECT_EQ(lines[0].input.keys, 0x7F);
+}
+
+}  // namespace
+
+namespace {
+
+bool parseText(const std::string& text, std::string& error) {
+  std::vector<script::Line> lines;
+  return script::parse(text, "run.txt", lines, error);
+}
+
+TEST(ScriptBounds, LinesUpToTheLimitPassLongerOnesAreRefusedAtTheirLine) {
+  const std::string fill = std::string(script::kMaxLineBytes - 9, ' ');  // "1 - 0 0 0" is 9 bytes
+  struct Case {
+    const char* label;
+    std::string text;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"at the limit", "1 - 0 0 0" + fill + "\n", nullptr},
+      {"at the limit, CRLF", "1 - 0 0 0" + fill + "\r\n", nullptr},
+      {"at the limit after a byte-order mark",
+       "\xEF\xBB\xBF"
+       "1 - 0 0 0" +
+           fill,
+       nullptr},
+      {"at the limit, no newline", "1 - 0 0 0\n1 - 0 0 0" + fill, nullptr},
+      {"one byte over", "1 - 0 0 0\n1 - 0 0 0 " + fill + "\n", "run.txt:2: line longer than 4096 bytes"},
+      {"one byte over, no newline", "1 - 0 0 0\n# x\n1 - 0 0 0 " + fill,
+       "run.txt:3: line longer than 4096 bytes"},
+      {"a long comment", "#" + std::string(5000, 'x') + "\n", "run.txt:1: line longer than 4096 bytes"},
+      {"a megabyte of zeros", std::string(1 << 20, '\0'), "run.txt:1: line longer than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string error;
+    const bool ok = parseText(c.text, error);
+    if (c.error == nullptr) {
+      EXPECT_TRUE(ok) << error;
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(error, c.error);
+    }
+  }
+}
+
+TEST(ScriptBounds, AScriptLargerThanTheLimitIsRefusedAsAWhole) {
+  std::string error;
+  EXPECT_TRUE(parseText(std::string(script::kMaxBytes, '\n'), error)) << error;
+  EXPECT_FALSE(parseText(std::string(script::kMaxBytes + 1, '\n'), error));
+  EXPECT_EQ(error, "run.txt: the input script is larger than 64 MiB, more than an input script may be");
+}
+
+TEST(ScriptBounds, LoadReadsInPiecesAndGivesWhatParseGives) {
+  const std::string path = ::testing::TempDir() + "script_bounds_load.txt";
+  std::string text = "\xEF\xBB\xBF# pieces\r\n";
+  for (int i = 0; i < 20000; ++i)
+    text += std::to_string(i % 7 + 1) + " a+d " + std::to_string(i) + " -5 1\r\n";
+  std::ofstream(path, std::ios::binary) << text;
+  std::vector<script::Line> loaded, parsed;
+  std::string error;
+  ASSERT_TRUE(script::load(path, loaded, error)) << error;
+  ASSERT_TRUE(script::parse(text, path, parsed, error)) << error;
+  ASSERT_EQ(loaded.size(), 20000u);
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    EXPECT_EQ(loaded[i].passes, parsed[i].passes);
+    EXPECT_EQ(loaded[i].input, parsed[i].input);
+  }
+  EXPECT_FALSE(script::load("/dev/zero", loaded, error));
+  EXPECT_EQ(error, "/dev/zero:1: line longer than 4096 bytes");
+  std::remove(path.c_str());
+}
+
+TEST(ScriptMessages, FieldsAreEscapedAndCutShort) {
+  struct Case {
+    const char* label;
+    std::string line;
+    const char* shown;  // the field as the message shows it
+  };
+  const Case cases[] = {
+      {"escape sequence in keys", "1 \x1b[31mred 0 0 0", "unknown key '\\x1b[31mred'"},
+      {"bell and backspace in passes", "\a\b 1 0 0 0", "not '\\x07\\x08'"},
+      {"not UTF-8", "1 - \xff\xfe 0 0", "not '\\xff\\xfe'"},
+      {"C1 control",
+       "1 - 0 \xc2\x9b"
+       "2J 0",
+       "not '\\u009b2J'"},
+      {"right-to-left override",
+       "1 - 0 0 \xe2\x80\xae"
+       "1",
+       "not '\\u202e1'"},
+      {"Japanese is kept", "1 ジャンプ 0 0 0", "unknown key 'ジャンプ'"},
+      {"long field", "1 - " + std::string(4000, '9') + " 0 0",
+       "not '9999999999999999999999999999999999999999…' (4000 bytes)"},
+      {"long field cut on a character boundary", "1 " + std::string(39, 'a') + "あいう 0 0 0",
+       "unknown key '"
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…' (48 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string error;
+    ASSERT_FALSE(parseText(c.line + "\n", error));
+    EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos);
+    EXPECT_LT(error.size(), 200u) << error;
+  }
+}
+
+TEST(ScriptMessages, TheFileNameIsShownWithItsControlCharactersEscaped) {
+  std::vector<script::Line> lines;
+  std::string error;
+  ASSERT_FALSE(script::parse("x\n", "a\x1b]0;b\a.txt", lines, error));
+  EXPECT_EQ(error.rfind("a\\x1b]0;b\\x07.txt:1: ", 0), 0u) << error;
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#pragma once
+// User input shown in messages: control characters (and bytes that are not
+// UTF-8) escaped, so that what is printed cannot drive the terminal, and long
+// fields cut short, so that one bad field cannot flood the output.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quote {
+
+// A field is shown up to this many bytes, cut on a character boundary.
+constexpr std::size_t kFieldBytes = 40;
+
+namespace detail {
+
+inline void hexByte(std::string& out, unsigned char byte) {
+  constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
+}
+
+// Length of the well-formed UTF-8 sequence at text[i] and its code point; 0
+// when the bytes there are not one.
+inline std::size_t utf8At(std::string_view text, std::size_t i, std::uint32_t& code) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  std::uint32_t min = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(i + k) & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// C1 controls, line and paragraph separators, bidirectional overrides.
+inline bool unsafeCodePoint(std::uint32_t code) {
+  return (code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029 ||
+         (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+}  // namespace detail
+
+// The text with every control character, backslash and byte that is not
+// UTF-8 escaped (\x1b, \t, \\, \u202e); the rest, Japanese included, as is.
+inline std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte == '\\')
+        out += "\\\\";
+      else if (byte == '\t')
+        out += "\\t";
+      else if (byte == '\n')
+        out += "\\n";
+      else if (byte == '\r')
+        out += "\\r";
+      else if (byte < 0x20 || byte == 0x7F)
+        detail::hexByte(out, byte);
+      else
+        out += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    std::uint32_t code = 0;
+    const std::size_t length = detail::utf8At(text, i, code);
+    if (length == 0) {
+      detail::hexByte(out, byte);
+      ++i;
+    } else if (detail::unsafeCodePoint(code)) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+      i += length;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
+// At most maxBytes of the text, cut on a character boundary (unless the
+// bytes there are not UTF-8), and an ellipsis when something was cut; then
+// printable.
+inline std::string shortened(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return printable(text);
+  const auto continuation = [&](std::size_t at) {
+    return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+  };
+  std::size_t cut = maxBytes;
+  for (std::size_t back = 0; back < 3 && cut > 0 && continuation(cut); ++back) --cut;
+  if (continuation(cut)) cut = maxBytes;
+  return printable(text.substr(0, cut)) + "…";
+}
+
+// A field for a message: printable, in single quotes, and when longer than
+// kFieldBytes its first bytes up to a character boundary, an ellipsis and its
+// length: 'abc…' (1048576 bytes).
+inline std::string quoted(std::string_view field) {
+  if (field.size() <= kFieldBytes) return "'" + printable(field) + "'";
+  return "'" + shortened(field, kFieldBytes) + "' (" + std::to_string(field.size()) + " bytes)";
+}
+
+}  // namespace quote
