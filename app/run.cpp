@@ -8,6 +8,7 @@
 #include "app/draw_log.h"
 #include "app/main_loop.h"
 #include "app/output_checks.h"
+#include "app/quote.h"
 #include "app/recorder.h"
 #include "app/run_outputs.h"
 #include "app/script.h"
@@ -16,6 +17,7 @@
 #include "game/images.h"
 #include "platform/desktop.h"
 #include "platform/display_loss.h"
+#include "platform/file_kind.h"
 #include "platform/sdl_host.h"
 
 namespace {
@@ -46,15 +48,25 @@ std::string imageRoot() {
   return {};
 }
 
-// Where the images were looked for, for the message that says they are not there.
+// One folder the images may be in, and what is there when it is not a folder.
+std::string folderState(const std::string& path) {
+  const platform::FileKind kind = platform::fileKind(path);
+  const std::string shown = quote::printable(path);
+  if (kind == platform::FileKind::Folder) return shown;
+  if (kind == platform::FileKind::Missing) return shown + " (no such folder)";
+  return shown + " (" + platform::describe(kind) + ", not a folder)";
+}
+
+// Where the images were looked for, for the message that says one cannot be loaded.
 std::string lookedIn(const std::string& root) {
   std::error_code ec;
   const std::string cwd = (fs::current_path(ec) / "画像").string();
   const std::string exe = platform::executableFolder();
-  const std::string beside = exe.empty() ? "" : (fs::path(exe) / "画像").string();
-  if (!root.empty()) return cwd + " (no such folder) and " + beside;
-  if (fs::is_directory(cwd, ec)) return cwd;
-  return beside.empty() ? cwd + " (no such folder)" : cwd + " and " + beside + " (neither exists)";
+  const std::string beside = exe.empty() ? "" : (fs::path(exe) / "画像").lexically_normal().string();
+  if (!root.empty()) return folderState(cwd) + " and " + quote::printable(beside);
+  if (platform::fileKind(cwd) == platform::FileKind::Folder || beside.empty() || beside == cwd)
+    return folderState(cwd);
+  return folderState(cwd) + " and " + folderState(beside);
 }
 
 }  // namespace
@@ -88,8 +100,8 @@ int run(const Options& options) {
     const std::optional<platform::Bitmap> bitmap = host.loadImage(images::kFiles[id]);
     if (!bitmap) {
       host.end();
-      return startUpError(std::string("cannot load the image \"") + images::kFiles[id] + "\"; looked in " +
-                              lookedIn(root) +
+      return startUpError(std::string("cannot load the image \"") + images::kFiles[id] +
+                              "\": " + host.lastError() + "; looked in " + lookedIn(root) +
                               ". Run the game from the folder that holds 画像/ (or keep 画像/ next to the "
                               "program), and restore the file: tools/make_images writes all twelve.",
                           window);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/bitmap_check.h"
+
 namespace platform {
 
 SdlCanvas::~SdlCanvas() {
@@ -23,13 +25,37 @@ void SdlCanvas::freeImages() {
   images_.clear();
 }
 
-std::optional<Bitmap> SdlCanvas::load(const std::string& path) {
-  if (renderer_ == nullptr || path.empty()) return std::nullopt;
-  SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-  if (loaded == nullptr) return std::nullopt;
+std::optional<Bitmap> SdlCanvas::load(const std::string& path, std::string* reason) {
+  std::string why;
+  std::optional<Bitmap> bitmap = decode(path, why);
+  if (!bitmap && reason != nullptr) *reason = why;
+  return bitmap;
+}
+
+std::optional<Bitmap> SdlCanvas::decode(const std::string& path, std::string& reason) {
+  if (renderer_ == nullptr) {
+    reason = "there is nothing to draw on yet";
+    return std::nullopt;
+  }
+  std::FILE* file = openBitmap(path, reason);
+  if (file == nullptr) return std::nullopt;
+  SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+  if (stream == nullptr) {
+    std::fclose(file);
+    reason = std::string("it cannot be read: ") + SDL_GetError();
+    return std::nullopt;
+  }
+  SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
+  if (loaded == nullptr) {
+    reason = std::string("SDL cannot decode it: ") + SDL_GetError();
+    return std::nullopt;
+  }
   SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
   SDL_FreeSurface(loaded);
-  if (pixels == nullptr) return std::nullopt;
+  if (pixels == nullptr) {
+    reason = std::string("its pixels cannot be converted: ") + SDL_GetError();
+    return std::nullopt;
+  }
 
   Image image{nullptr, nullptr, pixels->w, pixels->h};
   image.opaque = SDL_CreateTextureFromSurface(renderer_, pixels);
@@ -37,6 +63,7 @@ std::optional<Bitmap> SdlCanvas::load(const std::string& path) {
   image.keyed = SDL_CreateTextureFromSurface(renderer_, pixels);
   SDL_FreeSurface(pixels);
   if (image.opaque == nullptr || image.keyed == nullptr) {
+    reason = std::string("it cannot be made a texture: ") + SDL_GetError();
     SDL_DestroyTexture(image.opaque);
     SDL_DestroyTexture(image.keyed);
     return std::nullopt;

@@ -29,8 +29,9 @@ class SdlCanvas final : public Canvas {
   bool rasterising() const { return rasterising_; }
 
   // Loads a BMP with pure black as its transparent colour; nothing when the
-  // file is missing or not a readable BMP.
-  std::optional<Bitmap> load(const std::string& path);
+  // file is missing or not a readable BMP, with the reason in *reason. Only a
+  // regular file with plausible headers (platform/bitmap_check.h) reaches SDL.
+  std::optional<Bitmap> load(const std::string& path, std::string* reason = nullptr);
 
   void image(int x, int y, int handle, bool transparent) override;
   void box(int x1, int y1, int x2, int y2, Colour colour, bool filled) override;
@@ -43,6 +44,7 @@ class SdlCanvas final : public Canvas {
     int width = 0;
     int height = 0;
   };
+  std::optional<Bitmap> decode(const std::string& path, std::string& reason);
   void freeImages();
   bool drawing() const { return renderer_ != nullptr && rasterising_; }
 

@@ -119,10 +119,13 @@ void SdlHost::setImageRoot(std::string folder) {
 
 std::optional<Bitmap> SdlHost::loadImage(const std::string& path) {
   Impl& p = *impl_;
-  if (!p.started) return std::nullopt;
+  if (!p.started) {
+    p.error = "the game has not started";
+    return std::nullopt;
+  }
   std::filesystem::path file(path);
   if (!p.imageRoot.empty() && file.is_relative()) file = std::filesystem::path(p.imageRoot) / file;
-  return p.canvas.load(file.string());
+  return p.canvas.load(file.string(), &p.error);
 }
 
 void SdlHost::setRasterising(bool on) {

@@ -34,7 +34,8 @@ class SdlHost final : public Host {
   // Folder that relative image paths are resolved against; empty = working directory.
   void setImageRoot(std::string folder);
   // A bitmap with pure black as its transparent colour; nothing when the file
-  // is missing or not a readable BMP, or the host has not started.
+  // is missing, not a regular file, damaged or not a BMP, or the host has not
+  // started, and then lastError() says why ("it claims 30000×30000 pixels, …").
   std::optional<Bitmap> loadImage(const std::string& path);
   // Headless only: when off, drawing does nothing (no pixels are needed).
   void setRasterising(bool on);
