@@ -1,16 +1,58 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
 #include "app/options.h"
+#include "app/quote.h"
 #include "app/run.h"
 
+namespace {
+
+// EX_SOFTWARE from <sysexits.h>: something failed that the program did not
+// expect (memory ran out, say). Documented in README.md and --help.
+constexpr int kExitUnexpected = 70;
+
+int unexpectedFailure(const char* what) {
+  const std::string line = "nupureo: unexpected failure: " + quote::printable(what) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  return kExitUnexpected;
+}
+
+// An exception that escapes anyway (thrown in a destructor, from a noexcept
+// function) ends the program the same way, without a core dump.
+[[noreturn]] void onTerminate() {
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+      std::_Exit(unexpectedFailure(e.what()));
+    } catch (...) {
+    }
+  }
+  std::_Exit(unexpectedFailure("the program was terminated"));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  std::set_terminate(onTerminate);
   // A closed standard stream is taken by a placeholder that refuses writes, so
   // that no output file opened later lands on descriptor 1 or 2 and a trace
   // to "-" fails (and is reported) instead of writing into another file.
   for (int fd = 0; fd <= 2; ++fd)
     if (::fcntl(fd, F_GETFD) == -1 && ::open("/dev/null", O_RDONLY) != fd) return 2;
-  Options options;
-  if (const int code = parseOptions(argc, argv, options); code >= 0) return code;
-  return run(options);
+  try {
+    Options options;
+    if (const int code = parseOptions(argc, argv, options); code >= 0) return code;
+    return run(options);
+  } catch (const std::exception& e) {
+    return unexpectedFailure(e.what());
+  } catch (...) {
+    return unexpectedFailure("an exception of an unknown type");
+  }
 }
