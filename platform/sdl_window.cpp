@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -78,6 +79,44 @@ void pickWindowRenderer(SdlScreen& screen) {
   }
 }
 
+// Whether a Wayland compositor is announced: WAYLAND_DISPLAY, or the socket
+// libwayland falls back to.
+bool waylandAnnounced() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  if (display != nullptr && *display != 0) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == 0) return false;
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", ec);
+}
+
+// Starts SDL's video. SDL would try each of its drivers in turn, and its
+// Wayland driver, looking for a compositor that is not there, has libwayland
+// print "error: XDG_RUNTIME_DIR is invalid or not set in the environment." on
+// standard error before the game's own message. So unless the user chose the
+// drivers (SDL_VIDEODRIVER) or a compositor is announced, the drivers are
+// tried in SDL's order without Wayland, and without the ones that show
+// nothing. false + SDL's reasons when none starts.
+bool startVideo(std::string& why) {
+  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((chosen != nullptr && *chosen != 0) || waylandAnnounced()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    why = SDL_GetError();
+    return false;
+  }
+  bool up = false;
+  for (int i = 0; i < SDL_GetNumVideoDrivers() && !up; ++i) {
+    const std::string driver = SDL_GetVideoDriver(i);
+    if (driver == "wayland" || driver == "offscreen" || driver == "dummy" || driver == "evdev") continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!up) why += (why.empty() ? "" : "; ") + std::string(SDL_GetError());
+  }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!up && why.empty()) why = "SDL has no video driver for a display";
+  return up;
+}
+
 std::string noDisplay(const std::string& why) {
   return "cannot open the game window: no display could be opened (" + why +
          "). Check that DISPLAY names a running X server, or use the --headless option to run without a "
@@ -91,8 +130,8 @@ bool openWindow(SdlScreen& screen, std::string& error) {
   // another (possibly software-emulated GL) renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = noDisplay(SDL_GetError());
+  if (std::string why; !startVideo(why)) {
+    error = noDisplay(why);
     return false;
   }
   screen.videoUp = true;
