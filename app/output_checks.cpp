@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/quote.h"
 #include "game/images.h"
 
 namespace output_checks {
@@ -57,17 +58,19 @@ std::string cannotWrite(const std::string& path) {
   if (path == "-") return {};
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return path + ": is a folder";
-    if (::access(path.c_str(), W_OK) != 0) return path + ": cannot write it: " + std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return quote::printable(path) + ": is a folder";
+    if (::access(path.c_str(), W_OK) != 0)
+      return quote::printable(path) + ": cannot write it: " + std::strerror(errno);
     return {};
   }
-  if (errno != ENOENT) return path + ": " + std::strerror(errno);
+  if (errno != ENOENT) return quote::printable(path) + ": " + std::strerror(errno);
   fs::path folder = fs::path(path).parent_path();
   if (folder.empty()) folder = ".";
-  if (::stat(folder.c_str(), &st) != 0) return path + ": no such folder " + folder.string();
-  if (!S_ISDIR(st.st_mode)) return path + ": " + folder.string() + " is not a folder";
+  if (::stat(folder.c_str(), &st) != 0) return quote::printable(path) + ": no such folder " + folder.string();
+  if (!S_ISDIR(st.st_mode)) return quote::printable(path) + ": " + folder.string() + " is not a folder";
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return path + ": cannot create a file in " + folder.string() + ": " + std::strerror(errno);
+    return quote::printable(path) + ": cannot create a file in " + folder.string() + ": " +
+           std::strerror(errno);
   return {};
 }
 
@@ -85,14 +88,16 @@ std::string check(const Options& options, const std::string& imageRoot) {
     inputs.push_back({"the replay script " + options.replay, options.replay, identify(options.replay)});
   for (const char* file : images::kFiles) {
     const std::string path = imageRoot.empty() ? file : (fs::path(imageRoot) / file).string();
-    inputs.push_back({"the image " + path, path, identify(path)});
+    inputs.push_back({"the image " + quote::printable(path), path, identify(path)});
   }
   if (!options.trace.empty())
-    outputs.push_back({"--trace " + options.trace, options.trace, identify(options.trace)});
+    outputs.push_back({"--trace " + quote::printable(options.trace), options.trace, identify(options.trace)});
   if (!options.record.empty())
-    outputs.push_back({"--record " + options.record, options.record, identify(options.record)});
+    outputs.push_back(
+        {"--record " + quote::printable(options.record), options.record, identify(options.record)});
   for (const auto& [pass, path] : options.screenshots)
-    outputs.push_back({"--screenshot " + std::to_string(pass) + ":" + path, path, identify(path)});
+    outputs.push_back(
+        {"--screenshot " + std::to_string(pass) + ":" + quote::printable(path), path, identify(path)});
 
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (const Named& input : inputs)

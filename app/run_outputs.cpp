@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/quote.h"
 #include "app/screenshot_file.h"
 
 void RunOutputs::report(const OutputFile& file) {
@@ -9,7 +10,7 @@ void RunOutputs::report(const OutputFile& file) {
   for (const OutputFile* done : reported_)
     if (done == &file) return;
   reported_.push_back(&file);
-  std::cerr << "nupureo: " << file.error() << "\n";
+  std::cerr << "nupureo: " << quote::printable(file.error()) << "\n";
 }
 
 int RunOutputs::open() {
@@ -18,7 +19,7 @@ int RunOutputs::open() {
   for (auto [path, file] : {std::pair{&options_.trace, &trace_}, std::pair{&options_.record, &record_}}) {
     if (path->empty()) continue;
     if (!file->open(*path)) {
-      std::cerr << "nupureo: " << file->error() << "\n";
+      std::cerr << "nupureo: " << quote::printable(file->error()) << "\n";
       trace_.discard();
       record_.discard();
       return 2;
@@ -51,7 +52,7 @@ bool RunOutputs::takeScreenshots(long pass, platform::SdlHost& host) {
     if (at != pass) continue;
     std::string error;
     if (!saveScreenshotFile(host, path, error)) {
-      std::cerr << "nupureo: " << error << "\n";
+      std::cerr << "nupureo: " << quote::printable(error) << "\n";
       failed_ = true;
       return false;
     }
@@ -70,7 +71,7 @@ int RunOutputs::finish(long passes, int signal) {
   for (std::size_t i = 0; i < options_.screenshots.size(); ++i) {
     if (taken_[i]) continue;
     const auto& [at, path] = options_.screenshots[i];
-    std::cerr << "nupureo: " << path << ": not written: the run ended after " << passes
+    std::cerr << "nupureo: " << quote::printable(path) << ": not written: the run ended after " << passes
               << " passes, before pass " << at << "\n";
     missed = true;
   }

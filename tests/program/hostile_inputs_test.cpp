@@ -47,9 +47,9 @@ struct ChildRun {
 };
 
 struct Spawn {
-  std::vector<std::string> args;
-  std::string folder;
-  std::map<std::string, std::optional<std::string>> env;
+  std::vector<std::string> args{};
+  std::string folder{};
+  std::map<std::string, std::optional<std::string>> env{};
   std::string binary = NUPUREO_BINARY;
   int stdinFd = -1;         // else /dev/null
   rlim_t addressSpace = 0;  // RLIMIT_AS when not 0
