@@ -18,23 +18,67 @@ constexpr ScanKey kScanKeys[] = {
     {SDL_SCANCODE_D, kBitD},           {SDL_SCANCODE_Q, kBitQ},
 };
 
+std::uint8_t keyBit(SDL_Scancode scancode) {
+  for (const ScanKey& k : kScanKeys)
+    if (k.scancode == scancode) return k.bit;
+  return 0;
+}
+
+std::uint8_t buttonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
+
+void LiveInput::attach(SDL_Window* window) {
+  window_ = window;
+  keys_ = TapLatch{};
+  buttons_ = TapLatch{};
+}
+
+void LiveInput::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      keys_.down(keyBit(event.key.keysym.scancode));
+      break;
+    case SDL_KEYUP:
+      keys_.up(keyBit(event.key.keysym.scancode));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      buttons_.down(buttonBit(event.button.button));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      buttons_.up(buttonBit(event.button.button));
+      break;
+    case SDL_WINDOWEVENT:
+      // A key let go in another window sends no event here.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_.release();
+      break;
+    default:
+      break;
+  }
+}
 
 bool LiveInput::next(PassInput& input) {
   input = PassInput{};
   if (window_ == nullptr) return true;
-  const Uint8* held = SDL_GetKeyboardState(nullptr);
-  for (const ScanKey& k : kScanKeys)
-    if (held[k.scancode] != 0) input.keys |= k.bit;
+  input.keys = keys_.take();
+  input.buttons = buttons_.take();
   // The global state keeps following the pointer outside the window.
   int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
-  const Uint32 buttons = SDL_GetGlobalMouseState(&globalX, &globalY);
+  SDL_GetGlobalMouseState(&globalX, &globalY);
   SDL_GetWindowPosition(window_, &windowX, &windowY);
   input.mouseX = globalX - windowX;
   input.mouseY = globalY - windowY;
-  if ((buttons & SDL_BUTTON_LMASK) != 0) input.buttons |= 1;
-  if ((buttons & SDL_BUTTON_RMASK) != 0) input.buttons |= 2;
-  if ((buttons & SDL_BUTTON_MMASK) != 0) input.buttons |= 4;
   return true;
 }
 

@@ -48,8 +48,10 @@ struct SdlHost::Impl {
 // and then until it is active again. false once the window is closed.
 bool SdlHost::Impl::pumpWindow() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0)
+  while (SDL_PollEvent(&event) != 0) {
     if (isClose(event, screen.window)) return false;
+    live.handle(event);
+  }
   if (windowActive(screen.window)) return true;
   while (!windowActive(screen.window)) {
     // Polls and sleeps rather than waiting in SDL_WaitEventTimeout: a close
@@ -57,8 +59,10 @@ bool SdlHost::Impl::pumpWindow() {
     // second X connection to a window about to be destroyed, and Xlib ends
     // the program on the BadWindow that follows. Polling also sees the state
     // changes SDL settles a little after their events (a lost focus, for one).
-    while (SDL_PollEvent(&event) != 0)
+    while (SDL_PollEvent(&event) != 0) {
       if (isClose(event, screen.window)) return false;
+      live.handle(event);
+    }
     SDL_Delay(kInactivePollMs);
   }
   // The game stood still; its next frame is due one period from now.

@@ -395,6 +395,40 @@ TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
                                     << report();
 }
 
+// A click or a key tap far shorter than a pass (down and up at once) still
+// reaches the game, for one pass.
+TEST_F(RealWindow, NoTapIsLost) {
+  window = start();
+  ASSERT_NE(window, 0u) << "no window appeared" << report();
+  ASSERT_TRUE(x.activate(window, kPatience)) << "the window could not be activated" << report();
+  holdUntil("Return", [](const json& pass) { return playing(pass); });
+  const json standing = trace->waitFor(
+      [](const json& pass) { return playing(pass) && pass["game"]["player"]["onGround"] == true; },
+      kPatience);
+  ASSERT_FALSE(standing.is_null()) << "the player did not come to stand" << report();
+
+  ASSERT_FALSE(pointTo(450, 330).is_null()) << "the game did not see the pointer move" << report();
+  const long beforeClick = trace->count();
+  x.run("xdotool click 1");
+  const json placed = trace->waitFor(
+      [](const json& pass) {
+        if (!playing(pass)) return false;
+        for (const json& green : pass["game"]["cursor"]["greens"])
+          if (green["active"] == true) return true;
+        return false;
+      },
+      kPatience, beforeClick);
+  EXPECT_FALSE(placed.is_null()) << "an instant click placed no foothold" << report();
+
+  const long beforeTap = trace->count();
+  x.run("xdotool key w");
+  const json jumped = trace->waitFor(
+      [](const json& pass) { return playing(pass) && pass["game"]["player"]["jumpTimer"].get<int>() >= 9; },
+      kPatience, beforeTap);
+  EXPECT_FALSE(jumped.is_null()) << "an instant tap of W made no jump" << report();
+  EXPECT_TRUE(close(window).exitedWith(0)) << report();
+}
+
 // However the window goes, the game ends with a status that says how, and its
 // recording holds every pass it played: closed (also right after it was
 // minimised) is 0; the display lost under it (the connection killed, the

@@ -250,8 +250,10 @@ TEST_F(WindowHost, LiveKeyboardReadsPhysicalKeys) {
                            {"d", kBitD},
                            {"q", kBitQ},
                            {"e", 0}};
+  // Keys come from the window's events, which the host's pump hands on.
   auto liveKeys = [&] {
     PassInput live;
+    EXPECT_TRUE(host.pumpEvents());
     EXPECT_TRUE(host.liveInput().next(live));
     return live.keys;
   };
@@ -263,6 +265,47 @@ TEST_F(WindowHost, LiveKeyboardReadsPhysicalKeys) {
     ASSERT_EQ(std::system((std::string("xdotool keyup ") + press.xKey).c_str()), 0);
     EXPECT_TRUE(waitUntil([&] { return liveKeys() == 0; })) << press.xKey << " released";
   }
+}
+
+// A key or button that goes down and up again between two passes still
+// reaches the next pass, for that pass only.
+TEST_F(WindowHost, ATapShorterThanAPassCountsForOnePass) {
+  using namespace platform;
+  auto push = [&](Uint32 type, auto fill) {
+    SDL_Event event{};
+    event.type = type;
+    fill(event);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  };
+  auto key = [&](Uint32 type, SDL_Scancode code) {
+    push(type, [&](SDL_Event& e) {
+      e.key.windowID = SDL_GetWindowID(window);
+      e.key.keysym.scancode = code;
+    });
+  };
+  auto button = [&](Uint32 type, Uint8 which) {
+    push(type, [&](SDL_Event& e) {
+      e.button.windowID = SDL_GetWindowID(window);
+      e.button.button = which;
+    });
+  };
+  auto pass = [&] {
+    PassInput live;
+    EXPECT_TRUE(host.pumpEvents());
+    EXPECT_TRUE(host.liveInput().next(live));
+    return live;
+  };
+  pass();
+  key(SDL_KEYDOWN, SDL_SCANCODE_W);
+  key(SDL_KEYUP, SDL_SCANCODE_W);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+  const PassInput tapped = pass();
+  EXPECT_EQ(tapped.keys, kBitW);
+  EXPECT_EQ(tapped.buttons, 1);
+  const PassInput after = pass();
+  EXPECT_EQ(after.keys, 0);
+  EXPECT_EQ(after.buttons, 0);
 }
 
 TEST_F(WindowHost, WaitsWithoutSpinningWhileAnotherWindowHasTheFocus) {
