@@ -114,8 +114,18 @@ inline std::string shortened(std::string_view text, std::size_t maxBytes) {
 // kFieldBytes its first bytes up to a character boundary, an ellipsis and its
 // length: 'abc…' (1048576 bytes).
 inline std::string quoted(std::string_view field) {
-  if (field.size() <= kFieldBytes) return "'" + printable(field) + "'";
-  return "'" + shortened(field, kFieldBytes) + "' (" + std::to_string(field.size()) + " bytes)";
+  // Appended piece by piece: GCC 12 sees a false overlap in the chained '+'.
+  std::string out = "'";
+  if (field.size() <= kFieldBytes) {
+    out += printable(field);
+    out += '\'';
+    return out;
+  }
+  out += shortened(field, kFieldBytes);
+  out += "' (";
+  out += std::to_string(field.size());
+  out += " bytes)";
+  return out;
 }
 
 }  // namespace quote
