@@ -421,13 +421,7 @@ Piped startPiped(const std::vector<std::string>& args, const std::string& folder
     close(fds[0]);
     close(fds[1]);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<std::string> all = {NUPUREO_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    testing_support::execGame(args);
   }
   close(fds[0]);
   close(fds[1]);

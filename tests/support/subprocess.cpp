@@ -50,6 +50,10 @@ int startGame(const std::vector<std::string>& args, const ProcessOptions& option
     else
       unsetenv(name.c_str());
   }
+  execGame(args);
+}
+
+void execGame(const std::vector<std::string>& args) {
   std::vector<std::string> all = {NUPUREO_BINARY};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;

@@ -27,6 +27,10 @@ ProcessOptions inFolder(const std::string& folder,
 // Runs the game binary with these arguments.
 ProcessResult runGame(const std::vector<std::string>& args, const ProcessOptions& options = {});
 
+// In a forked child: becomes the game binary with these arguments (exit 127
+// if it cannot be run). Never returns.
+[[noreturn]] void execGame(const std::vector<std::string>& args);
+
 // Starts the game binary in the background; returns its process id.
 int startGame(const std::vector<std::string>& args, const ProcessOptions& options,
               const std::string& stdoutPath, const std::string& stderrPath);
