@@ -21,6 +21,16 @@ bool parseScreenshot(const std::string& text, std::pair<long, std::string>& shot
   return true;
 }
 
+// "1".."8" or "auto" (0).
+bool parseScale(const std::string& text, int& scale) {
+  if (text == "auto") {
+    scale = 0;
+    return true;
+  }
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
+  return ec == std::errc() && ptr == text.data() + text.size() && scale >= 1 && scale <= 8;
+}
+
 bool endsInPng(const std::string& path) {
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
@@ -36,8 +46,9 @@ int parseOptions(int argc, char** argv, Options& options) {
       "to "
       "red block.\nControls: A/D walk, W or Space jump, left click drops a green block, Q clears them, "
       "Escape "
-      "returns to the title, Enter starts.\nWith no option the game opens its window and reads the keyboard "
-      "and mouse.",
+      "returns to the title, Enter starts. F11 or Alt+Enter toggles fullscreen; F12 saves a "
+      "screenshot.\nWith "
+      "no option the game opens its 640x480 window and reads the keyboard and mouse.",
       "nupureo"};
   app.set_version_flag("--version", std::string("nupureo ") + NUPUREO_VERSION);
   std::vector<std::string> shots;
@@ -60,8 +71,18 @@ int parseOptions(int argc, char** argv, Options& options) {
                  "(0-based); may be repeated")
       ->type_name("N:FILE.png")
       ->take_all();
+  std::string scale;
+  app.add_option("--scale", scale,
+                 "Open the window N times 640x480 (N from 1 to 8), or auto: the largest that fits the "
+                 "desktop. The picture is scaled in whole steps, crisp")
+      ->type_name("N|auto")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--fullscreen", options.fullscreen,
+               "Start in fullscreen (F11 or Alt+Enter switches back and forth)")
+      ->excludes(app.get_option("--headless"));
   app.add_flag("-v,--verbose", options.verbose,
-               "Say at start-up which renderer draws and where the images are");
+               "Say at start-up which renderer draws, what paces it, the window's size and where the "
+               "images are");
   app.footer(
       "Exit codes: 0 the window was closed or the replay ended; 1 the game could not start (missing image, "
       "no font, no display); 2 bad command line, input script, or an output that cannot be written, is an "
@@ -89,6 +110,11 @@ int parseOptions(int argc, char** argv, Options& options) {
       std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";
       return 2;
     }
+  }
+  if (app.count("--scale") > 0 && !parseScale(scale, options.scale)) {
+    std::cerr << "nupureo: --scale takes a whole number from 1 to 8 or auto, not " << quote::quoted(scale)
+              << "\n";
+    return 2;
   }
   for (const std::string& text : shots) {
     std::pair<long, std::string> shot;

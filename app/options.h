@@ -12,6 +12,8 @@ struct Options {
   bool traceDraws = false;
   bool headless = false;
   bool verbose = false;
+  int scale = 1;  // the window's scale; 0 = the largest that fits the desktop
+  bool fullscreen = false;
   std::vector<std::pair<long, std::string>> screenshots;  // pass, PNG file
 };
 

@@ -86,13 +86,14 @@ int run(const Options& options) {
   if (std::string error = output_checks::check(options, root); !error.empty()) return usageError(error);
 
   const bool window = !options.headless;
-  platform::SdlHost host(window ? platform::SdlHost::Kind::Window : platform::SdlHost::Kind::Headless);
+  platform::SdlHost host(window ? platform::SdlHost::Kind::Window : platform::SdlHost::Kind::Headless,
+                         platform::WindowShape{options.scale, options.fullscreen});
   host.setImageRoot(root);
   if (!host.start()) return startUpError(host.lastError(), window);
   if (options.verbose) {
     std::error_code ec;
     const fs::path folder = root.empty() ? fs::current_path(ec) / "画像" : fs::path(root) / "画像";
-    std::cerr << "nupureo: renderer " << host.rendererName() << "; images from " << folder.string() << "\n";
+    std::cerr << "nupureo: " << host.describe() << "; images from " << folder.string() << "\n";
   }
   // Every image is loaded once, here; each play-through is built from the table.
   images::Table table;

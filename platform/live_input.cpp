@@ -43,6 +43,7 @@ void LiveInput::attach(SDL_Window* window) {
   window_ = window;
   keys_ = TapLatch{};
   buttons_ = TapLatch{};
+  pointerSeen_ = false;
 }
 
 void LiveInput::handle(const SDL_Event& event) {
@@ -53,10 +54,17 @@ void LiveInput::handle(const SDL_Event& event) {
     case SDL_KEYUP:
       keys_.up(keyBit(event.key.keysym.scancode));
       break;
+    case SDL_MOUSEMOTION:
+      pointer_ = {event.motion.x, event.motion.y};
+      pointerSeen_ = true;
+      break;
     case SDL_MOUSEBUTTONDOWN:
+      pointer_ = {event.button.x, event.button.y};
+      pointerSeen_ = true;
       buttons_.down(buttonBit(event.button.button));
       break;
     case SDL_MOUSEBUTTONUP:
+      pointer_ = {event.button.x, event.button.y};
       buttons_.up(buttonBit(event.button.button));
       break;
     case SDL_WINDOWEVENT:
@@ -73,13 +81,23 @@ bool LiveInput::next(PassInput& input) {
   if (window_ == nullptr) return true;
   input.keys = keys_.take();
   input.buttons = buttons_.take();
-  // The global state keeps following the pointer outside the window.
+  int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
+  const Point at = toPicture(fitPicture(pixelWidth, pixelHeight), pointerInWindow(), width, height,
+                             pixelWidth, pixelHeight);
+  input.mouseX = at.x;
+  input.mouseY = at.y;
+  return true;
+}
+
+Point LiveInput::pointerInWindow() const {
+  // Over the window, or held by it while a button is down.
+  if (pointerSeen_ && SDL_GetMouseFocus() == window_) return pointer_;
   int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
   SDL_GetGlobalMouseState(&globalX, &globalY);
   SDL_GetWindowPosition(window_, &windowX, &windowY);
-  input.mouseX = globalX - windowX;
-  input.mouseY = globalY - windowY;
-  return true;
+  return {globalX - windowX, globalY - windowY};
 }
 
 }  // namespace platform

@@ -4,12 +4,13 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "platform/font_finder.h"
 #include "platform/frame_pacer.h"
 #include "platform/live_input.h"
+#include "platform/screenshot_path.h"
 #include "platform/sdl_canvas.h"
-#include "platform/sdl_window.h"
 
 namespace platform {
 
@@ -31,7 +32,9 @@ const FontFile& gameFont(std::string& error) {
 
 struct SdlHost::Impl {
   Kind kind;
+  WindowShape shape;
   bool started = false;
+  bool screenshotWanted = false;
   bool closed = false;
   std::string imageRoot;
   std::string error;
@@ -40,18 +43,35 @@ struct SdlHost::Impl {
   FramePacer pacer;
   LiveInput live;
 
-  explicit Impl(Kind k) : kind(k) {}
+  Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
   bool pumpWindow();
+  bool handle(const SDL_Event& event);
 };
+
+// One event of the window; false when it closes the window. The window's own
+// keys are taken here and never reach the game.
+bool SdlHost::Impl::handle(const SDL_Event& event) {
+  if (isClose(event, screen.window)) return false;
+  switch (windowKey(event)) {
+    case WindowKey::Fullscreen:
+      toggleFullscreen(screen);
+      return true;
+    case WindowKey::Screenshot:
+      screenshotWanted = true;
+      return true;
+    case WindowKey::None:
+      live.handle(event);
+      return true;
+  }
+  return true;
+}
 
 // Handles pending events; while the window is inactive, looks at them now
 // and then until it is active again. false once the window is closed.
 bool SdlHost::Impl::pumpWindow() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
-    if (isClose(event, screen.window)) return false;
-    live.handle(event);
-  }
+  while (SDL_PollEvent(&event) != 0)
+    if (!handle(event)) return false;
   if (windowActive(screen.window)) return true;
   while (!windowActive(screen.window)) {
     // Polls and sleeps rather than waiting in SDL_WaitEventTimeout: a close
@@ -59,10 +79,8 @@ bool SdlHost::Impl::pumpWindow() {
     // second X connection to a window about to be destroyed, and Xlib ends
     // the program on the BadWindow that follows. Polling also sees the state
     // changes SDL settles a little after their events (a lost focus, for one).
-    while (SDL_PollEvent(&event) != 0) {
-      if (isClose(event, screen.window)) return false;
-      live.handle(event);
-    }
+    while (SDL_PollEvent(&event) != 0)
+      if (!handle(event)) return false;
     SDL_Delay(kInactivePollMs);
   }
   // The game stood still; its next frame is due one period from now.
@@ -70,7 +88,7 @@ bool SdlHost::Impl::pumpWindow() {
   return true;
 }
 
-SdlHost::SdlHost(Kind kind) : impl_(std::make_unique<Impl>(kind)) {}
+SdlHost::SdlHost(Kind kind, WindowShape shape) : impl_(std::make_unique<Impl>(kind, shape)) {}
 
 SdlHost::~SdlHost() {
   end();
@@ -85,7 +103,7 @@ bool SdlHost::start() {
   if (font.path.empty()) return false;
   if (!p.canvas.text().start(font, p.error)) return false;
   const bool opened =
-      p.kind == Kind::Window ? openWindow(p.screen, p.error) : openOffscreen(p.screen, p.error);
+      p.kind == Kind::Window ? openWindow(p.screen, p.shape, p.error) : openOffscreen(p.screen, p.error);
   if (!opened) {
     end();
     return false;
@@ -115,6 +133,18 @@ const std::string& SdlHost::lastError() const {
 
 std::string SdlHost::rendererName() const {
   return impl_->screen.rendererName;
+}
+
+std::string SdlHost::describe() const {
+  const SdlScreen& screen = impl_->screen;
+  std::string text = "renderer " + screen.rendererName;
+  if (screen.window == nullptr) return text;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(screen.window, &width, &height);
+  text += ", paced by ";
+  text += platform::describe(screen.pacing);
+  text += "; window " + std::to_string(width) + "x" + std::to_string(height);
+  return text;
 }
 
 void SdlHost::setImageRoot(std::string folder) {
@@ -173,8 +203,8 @@ bool SdlHost::present() {
   Impl& p = *impl_;
   if (!p.started || p.closed) return false;
   if (p.kind == Kind::Window) {
-    SDL_RenderPresent(p.screen.renderer);
-    p.pacer.wait();
+    showPicture(p.screen);
+    if (p.screen.pacing == Pacing::Timer) p.pacer.wait();
   }
   return true;
 }
@@ -183,6 +213,16 @@ bool SdlHost::pumpEvents() {
   Impl& p = *impl_;
   if (!p.started || p.closed) return false;
   if (p.kind == Kind::Window && !p.pumpWindow()) p.closed = true;
+  if (p.screenshotWanted) {
+    p.screenshotWanted = false;
+    // The picture on the screen now, unscaled: the one the last pass drew.
+    std::string error;
+    const std::string path = freshScreenshotPath();
+    if (saveScreenshot(path, error))
+      std::cerr << "nupureo: screenshot saved to " << path << "\n";
+    else
+      std::cerr << "nupureo: cannot save the screenshot: " << error << "\n";
+  }
   return !p.closed;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/input.h"
+#include "platform/sdl_window.h"
 
 namespace platform {
 
@@ -18,7 +19,7 @@ class SdlHost final : public Host {
  public:
   enum class Kind { Window, Headless };
 
-  explicit SdlHost(Kind kind);
+  explicit SdlHost(Kind kind, WindowShape shape = {});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -28,8 +29,10 @@ class SdlHost final : public Host {
   bool start();
   void end();
   const std::string& lastError() const;
-  // Which renderer draws, for --verbose.
+  // Which renderer draws.
   std::string rendererName() const;
+  // The renderer, how the window is paced and how big it is, for --verbose.
+  std::string describe() const;
 
   // Folder that relative image paths are resolved against; empty = working directory.
   void setImageRoot(std::string folder);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/canvas.h"
+#include "platform/picture_fit.h"
 
 namespace platform {
 
@@ -48,7 +49,7 @@ std::string glRendererString(SDL_Renderer* renderer) {
 }
 
 void pickWindowRenderer(SdlScreen& screen) {
-  // Pacing is ours, not the display's.
+  // No vsync unless setPacing finds that the display may pace the game.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // Without a GPU device any GL is a software rasteriser: skip probing it,
   // which would load it (tens of megabytes) only to throw it away.
@@ -117,6 +118,44 @@ bool startVideo(std::string& why) {
   return up;
 }
 
+// The display's refresh may pace the game only where a GPU presents at about 60 Hz.
+void setPacing(SdlScreen& screen) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(screen.renderer, &info);
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(screen.window);
+  const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  screen.pacing = choosePacing((info.flags & SDL_RENDERER_ACCELERATED) != 0, hz);
+  if (screen.pacing == Pacing::Vsync && SDL_RenderSetVSync(screen.renderer, 1) != 0)
+    screen.pacing = Pacing::Timer;
+}
+
+// The window opens centred on the first display; --scale auto fills as much
+// of its usable area (without panels and docks) as a whole scale can.
+int scaleFor(const WindowShape& shape) {
+  if (shape.scale != WindowShape::kAutoScale) return shape.scale;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return fittingScale(usable.w, usable.h);
+}
+
+bool makePicture(SdlScreen& screen, std::string& error) {
+  // The window's own format, so that showing the picture is a plain copy.
+  Uint32 format = SDL_GetWindowPixelFormat(screen.window);
+  screen.picture =
+      SDL_CreateTexture(screen.renderer, format, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
+  if (screen.picture == nullptr)
+    screen.picture = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                       kScreenWidth, kScreenHeight);
+  if (screen.picture == nullptr || SDL_SetRenderTarget(screen.renderer, screen.picture) != 0) {
+    error = std::string("cannot create the game's picture for the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureBlendMode(screen.picture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(screen.picture, SDL_ScaleModeNearest);
+  return true;
+}
+
 std::string noDisplay(const std::string& why) {
   return "cannot open the game window: no display could be opened (" + why +
          "). Check that DISPLAY names a running X server, or use the --headless option to run without a "
@@ -125,7 +164,7 @@ std::string noDisplay(const std::string& why) {
 
 }  // namespace
 
-bool openWindow(SdlScreen& screen, std::string& error) {
+bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error) {
   // The software renderer must write straight to the window, not through
   // another (possibly software-emulated GL) renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -143,8 +182,11 @@ bool openWindow(SdlScreen& screen, std::string& error) {
     return false;
   }
   // Hidden until the renderer is chosen: trying GL may make SDL replace the window.
-  screen.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                                   kScreenHeight, SDL_WINDOW_HIDDEN);
+  const int scale = scaleFor(shape);
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (shape.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  screen.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kScreenWidth * scale, kScreenHeight * scale, flags);
   if (screen.window == nullptr) {
     error = std::string("cannot create the game window: ") + SDL_GetError();
     return false;
@@ -154,6 +196,8 @@ bool openWindow(SdlScreen& screen, std::string& error) {
     error = std::string("cannot create a renderer for the game window: ") + SDL_GetError();
     return false;
   }
+  if (!makePicture(screen, error)) return false;
+  setPacing(screen);
   SDL_ShowWindow(screen.window);
   // A new window should be the active one; without a window manager nobody
   // else would give it the keyboard.
@@ -177,7 +221,39 @@ bool openOffscreen(SdlScreen& screen, std::string& error) {
   return true;
 }
 
+void showPicture(SdlScreen& screen) {
+  SDL_Renderer* renderer = screen.renderer;
+  SDL_SetRenderTarget(renderer, nullptr);
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  const PictureFit fit = fitPicture(width, height);
+  const SDL_Rect where{fit.x, fit.y, kScreenWidth * fit.scale, kScreenHeight * fit.scale};
+  // Black borders, where the picture leaves any.
+  if (fit.x > 0 || fit.y > 0 || where.w < width || where.h < height) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  }
+  SDL_RenderCopy(renderer, screen.picture, nullptr, &where);
+  SDL_RenderPresent(renderer);
+  SDL_SetRenderTarget(renderer, screen.picture);
+}
+
+void toggleFullscreen(SdlScreen& screen) {
+  const bool full = (SDL_GetWindowFlags(screen.window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(screen.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+WindowKey windowKey(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return WindowKey::None;
+  const SDL_Keysym& key = event.key.keysym;
+  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT) != 0)) return WindowKey::Fullscreen;
+  if (key.scancode == SDL_SCANCODE_F12) return WindowKey::Screenshot;
+  return WindowKey::None;
+}
+
 void closeScreen(SdlScreen& screen) {
+  if (screen.picture != nullptr) SDL_DestroyTexture(screen.picture);
   if (screen.renderer != nullptr) SDL_DestroyRenderer(screen.renderer);
   if (screen.target != nullptr) SDL_FreeSurface(screen.target);
   if (screen.window != nullptr) SDL_DestroyWindow(screen.window);

@@ -4,24 +4,46 @@
 
 #include <string>
 
+#include "platform/pacing.h"
+
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Renderer;
+struct SDL_Texture;
 union SDL_Event;
 
 namespace platform {
+
+// How the window opens.
+struct WindowShape {
+  static constexpr int kAutoScale = 0;
+  int scale = 1;  // client area scale x 640x480, or kAutoScale: the largest that fits the desktop
+  bool fullscreen = false;
+};
 
 struct SdlScreen {
   SDL_Window* window = nullptr;   // the game window, or none when headless
   SDL_Surface* target = nullptr;  // the headless back buffer
   SDL_Renderer* renderer = nullptr;
+  // The window's 640x480 picture: drawn once per pass, scaled once to the window.
+  SDL_Texture* picture = nullptr;
   std::string rendererName;
+  Pacing pacing = Pacing::Timer;
   bool videoUp = false;
 };
 
-// Opens the 640x480 game window and its renderer; false + a message that
-// names the cause and the way out.
-bool openWindow(SdlScreen& screen, std::string& error);
+// Opens the game window and its renderer; false + a message that names the
+// cause and the way out.
+bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error);
+// Shows the picture in the window, scaled and centred, and draws on it again.
+void showPicture(SdlScreen& screen);
+// Between the window and desktop fullscreen.
+void toggleFullscreen(SdlScreen& screen);
+
+// Keys that work the window, never the game.
+enum class WindowKey { None, Fullscreen, Screenshot };
+// F11 or Alt+Enter: fullscreen; F12: screenshot. Only the first press, not its repeats.
+WindowKey windowKey(const SDL_Event& event);
 // A software renderer on an off-screen 640x480 surface.
 bool openOffscreen(SdlScreen& screen, std::string& error);
 void closeScreen(SdlScreen& screen);
