@@ -162,7 +162,7 @@ bool hasEnded(int pid, ExitStatus* how) {
   return true;
 }
 
-XSession::XSession() {
+XSession::XSession(int width, int height) {
   for (const char* program : {"Xvfb", "openbox", "xprop"})
     if (!onPath(program)) {
       programsMissing_ = true;
@@ -182,9 +182,9 @@ XSession::XSession() {
     error_ = "cannot make a pipe";
     return;
   }
-  xvfb_ = spawnWith(
-      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "",
-      "", folder_ + "/xvfb.log", fds[1]);
+  xvfb_ = spawnWith({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
+                    "", "", folder_ + "/xvfb.log", fds[1]);
   close(fds[1]);
   std::string number;
   const auto deadline = after(kServerStartSeconds);

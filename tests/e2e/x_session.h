@@ -34,7 +34,9 @@ bool hasEnded(int pid, ExitStatus* how = nullptr);
 
 class XSession {
  public:
-  XSession();  // starts Xvfb on a free display and openbox on it, and waits until both serve
+  // Starts Xvfb with a screen of this size on a free display and openbox on
+  // it, and waits until both serve.
+  explicit XSession(int width = 1024, int height = 768);
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
