@@ -46,7 +46,51 @@ struct SdlHost::Impl {
   Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
   bool pumpWindow();
   bool handle(const SDL_Event& event);
+  // The picture being drawn or shown, 640x480.
+  std::vector<std::uint32_t> readPixels();
+  bool savePicture(const std::string& pngPath, std::string& error);
+  void saveScreenshotKey();
 };
+
+std::vector<std::uint32_t> SdlHost::Impl::readPixels() {
+  if (!started) return {};
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+  if (SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
+                           kScreenWidth * 4) != 0)
+    return {};
+  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+bool SdlHost::Impl::savePicture(const std::string& pngPath, std::string& error) {
+  std::vector<std::uint32_t> pixels = readPixels();
+  if (pixels.empty()) {
+    error = started ? std::string("cannot read the back buffer: ") + SDL_GetError()
+                    : std::string("the game has not started");
+    return false;
+  }
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kScreenWidth, kScreenHeight, 32,
+                                                         kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
+  if (shot == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  const bool ok = IMG_SavePNG(shot, pngPath.c_str()) == 0;
+  SDL_FreeSurface(shot);
+  if (!ok) error = "cannot write " + pngPath + ": " + IMG_GetError();
+  return ok;
+}
+
+// The screenshot key's picture: the one about to be shown, unscaled.
+void SdlHost::Impl::saveScreenshotKey() {
+  screenshotWanted = false;
+  const std::string path = freshScreenshotPath();
+  std::string failure;
+  if (savePicture(path, failure))
+    std::cerr << "nupureo: screenshot saved to " << path << "\n";
+  else
+    std::cerr << "nupureo: cannot save the screenshot: " << failure << "\n";
+}
 
 // One event of the window; false when it closes the window. The window's own
 // keys are taken here and never reach the game.
@@ -112,8 +156,7 @@ bool SdlHost::start() {
   p.live.attach(p.screen.window);
   p.pacer = FramePacer();
   p.started = true;
-  SDL_SetRenderDrawColor(p.screen.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(p.screen.renderer);
+  clear();
   return true;
 }
 
@@ -171,38 +214,18 @@ InputSource& SdlHost::liveInput() {
 }
 
 std::vector<std::uint32_t> SdlHost::readPixels() {
-  if (!impl_->started) return {};
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-  if (SDL_RenderReadPixels(impl_->screen.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
-                           kScreenWidth * 4) != 0)
-    return {};
-  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
-  return pixels;
+  return impl_->readPixels();
 }
 
 bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
-  std::vector<std::uint32_t> pixels = readPixels();
-  if (pixels.empty()) {
-    error = impl_->started ? std::string("cannot read the back buffer: ") + SDL_GetError()
-                           : std::string("the game has not started");
-    return false;
-  }
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kScreenWidth, kScreenHeight, 32,
-                                                         kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
-  if (shot == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
-  const bool ok = IMG_SavePNG(shot, pngPath.c_str()) == 0;
-  SDL_FreeSurface(shot);
-  if (!ok) error = "cannot write " + pngPath + ": " + IMG_GetError();
-  return ok;
+  return impl_->savePicture(pngPath, error);
 }
 
 bool SdlHost::present() {
   Impl& p = *impl_;
   if (!p.started || p.closed) return false;
   if (p.kind == Kind::Window) {
+    if (p.screenshotWanted) p.saveScreenshotKey();
     showPicture(p.screen);
     if (p.screen.pacing == Pacing::Timer) p.pacer.wait();
   }
@@ -213,16 +236,6 @@ bool SdlHost::pumpEvents() {
   Impl& p = *impl_;
   if (!p.started || p.closed) return false;
   if (p.kind == Kind::Window && !p.pumpWindow()) p.closed = true;
-  if (p.screenshotWanted) {
-    p.screenshotWanted = false;
-    // The picture on the screen now, unscaled: the one the last pass drew.
-    std::string error;
-    const std::string path = freshScreenshotPath();
-    if (saveScreenshot(path, error))
-      std::cerr << "nupureo: screenshot saved to " << path << "\n";
-    else
-      std::cerr << "nupureo: cannot save the screenshot: " << error << "\n";
-  }
   return !p.closed;
 }
 
@@ -231,6 +244,7 @@ void SdlHost::clear() {
   if (!p.started) return;
   // Headless runs that need no pixels skip the clear with the drawing.
   if (p.kind == Kind::Headless && !p.canvas.rasterising()) return;
+  if (p.kind == Kind::Window) beginPicture(p.screen);
   SDL_SetRenderDrawColor(p.screen.renderer, 0, 0, 0, 255);
   SDL_RenderClear(p.screen.renderer);
 }

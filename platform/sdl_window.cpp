@@ -147,7 +147,8 @@ bool makePicture(SdlScreen& screen, std::string& error) {
   if (screen.picture == nullptr)
     screen.picture = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                        kScreenWidth, kScreenHeight);
-  if (screen.picture == nullptr || SDL_SetRenderTarget(screen.renderer, screen.picture) != 0) {
+  if (screen.picture == nullptr || SDL_SetRenderTarget(screen.renderer, screen.picture) != 0 ||
+      SDL_SetRenderTarget(screen.renderer, nullptr) != 0) {
     error = std::string("cannot create the game's picture for the window: ") + SDL_GetError();
     return false;
   }
@@ -221,8 +222,19 @@ bool openOffscreen(SdlScreen& screen, std::string& error) {
   return true;
 }
 
+void beginPicture(SdlScreen& screen) {
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(screen.window, &width, &height);
+  screen.direct = width == kScreenWidth && height == kScreenHeight;
+  SDL_SetRenderTarget(screen.renderer, screen.direct ? nullptr : screen.picture);
+}
+
 void showPicture(SdlScreen& screen) {
   SDL_Renderer* renderer = screen.renderer;
+  if (screen.direct) {
+    SDL_RenderPresent(renderer);
+    return;
+  }
   SDL_SetRenderTarget(renderer, nullptr);
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer, &width, &height);
@@ -235,7 +247,7 @@ void showPicture(SdlScreen& screen) {
   }
   SDL_RenderCopy(renderer, screen.picture, nullptr, &where);
   SDL_RenderPresent(renderer);
-  SDL_SetRenderTarget(renderer, screen.picture);
+  SDL_SetRenderTarget(renderer, screen.picture);  // until the next pass chooses
 }
 
 void toggleFullscreen(SdlScreen& screen) {

@@ -25,8 +25,11 @@ struct SdlScreen {
   SDL_Window* window = nullptr;   // the game window, or none when headless
   SDL_Surface* target = nullptr;  // the headless back buffer
   SDL_Renderer* renderer = nullptr;
-  // The window's 640x480 picture: drawn once per pass, scaled once to the window.
+  // The window's 640x480 picture when the window shows it scaled or with
+  // borders: drawn once per pass, scaled once to the window. A window that
+  // shows it 1:1 is drawn on directly, which saves copying every frame.
   SDL_Texture* picture = nullptr;
+  bool direct = false;
   std::string rendererName;
   Pacing pacing = Pacing::Timer;
   bool videoUp = false;
@@ -35,7 +38,10 @@ struct SdlScreen {
 // Opens the game window and its renderer; false + a message that names the
 // cause and the way out.
 bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error);
-// Shows the picture in the window, scaled and centred, and draws on it again.
+// Starts a pass's picture: on the window itself when it is exactly 640x480,
+// else on the picture texture.
+void beginPicture(SdlScreen& screen);
+// Shows the pass's picture in the window, scaled and centred.
 void showPicture(SdlScreen& screen);
 // Between the window and desktop fullscreen.
 void toggleFullscreen(SdlScreen& screen);

@@ -113,20 +113,20 @@ TEST_F(LargeScreen, TwiceTheSizePixelForPixelWithClicksInGameCoordinatesAndAScre
       << "the window differs from the title scaled twice in "
       << firstDifference(shown, placed(title, 2, 0, 0, 1280, 960));
 
-  // F12 saves the picture as the game draws it, 640x480.
+  // F12 saves the picture as the game draws it, 640x480, and says where.
   x.run("xdotool key F12");
-  std::string saved;
+  const std::string said = "nupureo: screenshot saved to ";
+  std::string log;
   const auto deadline = Clock::now() + std::chrono::duration<double>(kPatience);
-  while (saved.empty() && Clock::now() < deadline) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path("pictures")))
-      saved = entry.path().string();
+  while ((log = fileText(dir.path("game.log"))).find('\n', log.find(said)) == std::string::npos &&
+         Clock::now() < deadline)
     sleepMs(20);
-  }
-  ASSERT_FALSE(saved.empty()) << "F12 saved nothing" << report();
+  const std::size_t at = log.find(said);
+  ASSERT_NE(at, std::string::npos) << "F12 saved nothing" << report();
+  const std::string saved = log.substr(at + said.size(), log.find('\n', at) - at - said.size());
+  EXPECT_EQ(std::filesystem::path(saved).parent_path().string(), dir.path("pictures"));
   EXPECT_EQ(std::filesystem::path(saved).filename().string().rfind("nupureo-", 0), 0u) << saved;
   EXPECT_TRUE(loadPng(saved) == title) << "the F12 screenshot is not the title picture";
-  EXPECT_NE(fileText(dir.path("game.log")).find("screenshot saved to " + saved), std::string::npos)
-      << report();
 
   // A click at window (640, 320) is a click at game (320, 160).
   ASSERT_FALSE(holdUntil("Return", playing).is_null()) << "Enter did not start play" << report();

@@ -97,15 +97,23 @@ TEST_F(RealWindow, TitleThenPlayLikeAPerson) {
                                     << report();
 }
 
-TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
-  window = start();
+// At each scale of the window: the picture is drawn once at 640x480 and
+// scaled once per frame, so a larger window costs only that scaling.
+// The screen holds the largest of these windows whole.
+class WindowCost : public RealWindow, public ::testing::WithParamInterface<int> {
+ protected:
+  WindowCost() : RealWindow(2048, 1536) {}
+};
+
+TEST_P(WindowCost, SixtyPassesPerSecondAndWhatItCosts) {
+  window = start({"--scale", std::to_string(GetParam())});
   ASSERT_NE(window, 0u) << "no window appeared" << report();
   const Window w = window;
   // Start-up: from exec to the first title frame on the screen.
   double firstFrameMs = -1;
   // Polls the rows of the first line only, so that a look costs little.
   while (firstFrameMs < 0 && secondsSince(started) < kPatience) {
-    const auto rows = x.capture(w, 640, 25, 0, 200);
+    const auto rows = x.capture(w, 640, 25 * GetParam(), 0, 200 * GetParam());
     for (std::uint32_t pixel : rows)
       if (pixel == 0xFFFFFF) {
         firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
@@ -132,8 +140,9 @@ TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
   const double pace = steadyRate(trace->seen(passes0, passes1), 15);
 
   std::printf(
-      "window: %.2f passes/s, CPU %.2f %% of one core, peak resident %.1f MB, first title frame %.0f ms\n",
-      rate, cpuShare, peak / 1048576.0, firstFrameMs);
+      "window (scale %d): %.2f passes/s, CPU %.2f %% of one core, peak resident %.1f MB, first title frame "
+      "%.0f ms\n",
+      GetParam(), rate, cpuShare, peak / 1048576.0, firstFrameMs);
   std::printf("pace: %.2f passes/s on the game's own timeline; %.0f ms of the %.1f s went to hold-ups\n",
               pace, 1000.0 * (seconds - (passes1 - passes0) / 60.0), seconds);
   RecordProperty("passes_per_second", std::to_string(rate));
@@ -151,6 +160,11 @@ TEST_F(RealWindow, SixtyPassesPerSecondAndWhatItCosts) {
   EXPECT_TRUE(closed.exitedWith(0)) << "after the window was closed the game " << closed.describe()
                                     << report();
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowCost, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "x" + std::to_string(info.param);
+                         });
 
 TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
   window = start();
