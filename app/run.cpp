@@ -34,7 +34,8 @@ int usageError(const std::string& message) {
 
 int startUpError(const std::string& message, bool window) {
   std::cerr << "nupureo: " << message << "\n";
-  if (window) platform::showErrorBox("ヌプレオ", message);
+  // A signal that asks the run to stop closes the box too.
+  if (window) platform::showErrorBox("ヌプレオ", message, [] { return stop_signals::received() != 0; });
   return kExitStartUp;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The few things the shell needs from the desktop besides the game's own operations.
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -9,8 +10,8 @@ namespace platform {
 // empty if it cannot be found.
 std::string executableFolder();
 
-// Shows a start-up failure in a message box when a window system is there;
-// does nothing otherwise.
-void showErrorBox(const std::string& title, const std::string& message);
+// Shows a start-up failure in a message box when a window system is there,
+// until the person closes it or `stop` says so; does nothing otherwise.
+void showErrorBox(const std::string& title, const std::string& message, const std::function<bool()>& stop);
 
 }  // namespace platform

@@ -165,23 +165,28 @@ std::string noDisplay(const std::string& why) {
 
 }  // namespace
 
+bool startVisibleVideo(std::string& why) {
+  if (!startVideo(why)) return false;
+  // SDL falls back to drivers that draw nowhere a person can see.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    why = "only SDL's \"" + driver + "\" video driver is available";
+    return false;
+  }
+  return true;
+}
+
 bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error) {
   // The software renderer must write straight to the window, not through
   // another (possibly software-emulated GL) renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (std::string why; !startVideo(why)) {
+  if (std::string why; !startVisibleVideo(why)) {
     error = noDisplay(why);
     return false;
   }
   screen.videoUp = true;
-  // SDL falls back to drivers that draw nowhere a person can see; a game
-  // window needs a real one.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-    error = noDisplay("only SDL's \"" + driver + "\" video driver is available");
-    return false;
-  }
   // Hidden until the renderer is chosen: trying GL may make SDL replace the window.
   const int scale = scaleFor(shape);
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -35,6 +35,10 @@ struct SdlScreen {
   bool videoUp = false;
 };
 
+// Starts SDL's video on a driver that shows windows to a person; false +
+// SDL's reasons when there is none (no display).
+bool startVisibleVideo(std::string& why);
+
 // Opens the game window and its renderer; false + a message that names the
 // cause and the way out.
 bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error);

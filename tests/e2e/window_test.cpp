@@ -6,6 +6,9 @@
 // trace or the X server shows that it has. The machine may be busy with
 // builds; only what the game itself does may decide a check.
 
+#include <cstring>
+#include <filesystem>
+
 #include "tests/e2e/real_window.h"
 
 namespace {
@@ -291,6 +294,145 @@ TEST_F(RealWindow, EveryWayTheWindowGoesEndsWithItsStatusAndAWholeRecording) {
           << "the recording does not replay to the live trace" << report();
       ended.reset();
     }
+  }
+}
+
+// A start-up failure in window mode: the message in a box of the game's own
+// process, which fits the screen, can be read and closed, and goes with the process.
+class ErrorBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (x.programsMissing()) GTEST_SKIP() << x.error();
+    ASSERT_TRUE(x.ok()) << "the X session could not be set up: " << x.error();
+    // A copy of the program with no 画像 beside it, run in an empty folder:
+    // the images are missing wherever it looks.
+    std::filesystem::create_directory(dir.path("bin"));
+    std::filesystem::create_directory(dir.path("run"));
+    std::filesystem::copy_file(NUPUREO_BINARY, dir.path("bin/nupureo"));
+  }
+  void TearDown() override {
+    if (HasFailure()) std::cout << report() << std::flush;
+    if (game > 0) {
+      kill(game, SIGKILL);
+      e2e::waitExit(game, 5);
+    }
+  }
+
+  // Starts the game and waits for its box. The game window comes and goes
+  // before it: the box is the window that is there once the message is out.
+  Window start() {
+    game = x.spawn({dir.path("bin/nupureo")}, dir.path("run"), dir.path("game.log"));
+    gamePid = game;
+    const auto deadline = Clock::now() + std::chrono::seconds(static_cast<int>(kPatience));
+    while (fileText(dir.path("game.log")).find("cannot load the image") == std::string::npos) {
+      if (e2e::hasEnded(game) || Clock::now() > deadline) return 0;
+      sleepMs(10);
+    }
+    return x.waitForWindow(game, kPatience);
+  }
+
+  // Whether a window manager still shows a window of the game's title.
+  bool titleShown() { return x.output("wmctrl -l").find("ヌプレオ") != std::string::npos; }
+
+  std::string report() {
+    return "\n---- the game (pid " + std::to_string(gamePid) + "), its output:\n" +
+           fileText(dir.path("game.log")) + "---- " + x.describe(gamePid) + "----\n";
+  }
+
+  XSession x;
+  testing_support::TempDir dir;
+  int game = -1;     // while it runs
+  int gamePid = -1;  // once started
+};
+
+TEST_F(ErrorBox, AMissingImageIsShownReadablyOnScreenAndEnterClosesIt) {
+  const Window box = start();
+  ASSERT_NE(box, 0u) << "no box appeared";
+  EXPECT_EQ(x.netWmName(box), "ヌプレオ");
+
+  // The box and the window manager's frame around it lie wholly on the 1024x768 screen.
+  XWindowAttributes inside;
+  ASSERT_TRUE(XGetWindowAttributes(x.display(), box, &inside));
+  EXPECT_LE(inside.width, 1024);
+  EXPECT_LE(inside.height, 768);
+  Window frame = box, root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  while (XQueryTree(x.display(), frame, &root, &parent, &children, &count) && parent != root) {
+    if (children != nullptr) XFree(children);
+    frame = parent;
+  }
+  if (children != nullptr) XFree(children);
+  XWindowAttributes outside;
+  ASSERT_TRUE(XGetWindowAttributes(x.display(), frame, &outside));
+  EXPECT_GE(outside.x, 0);
+  EXPECT_GE(outside.y, 0);
+  EXPECT_LE(outside.x + outside.width + 2 * outside.border_width, 1024);
+  EXPECT_LE(outside.y + outside.height + 2 * outside.border_width, 768);
+
+  // Dark text on a light ground, in several lines: the message wrapped.
+  struct Look {
+    long light = 0, dark = 0;
+    int bands = 0;  // runs of rows with dark pixels: the lines and the button
+  };
+  auto look = [&](const std::vector<std::uint32_t>& pixels) {
+    Look seen;
+    bool inBand = false;
+    for (int y = 0; y < inside.height; ++y) {
+      bool darkRow = false;
+      for (int xx = 0; xx < inside.width; ++xx) {
+        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * inside.width + xx];
+        const std::uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        const bool isDark = std::max({r, g, b}) < 0x60;
+        seen.dark += isDark ? 1 : 0;
+        seen.light += std::min({r, g, b}) > 0xC0 ? 1 : 0;
+        darkRow = darkRow || isDark;
+      }
+      seen.bands += darkRow && !inBand ? 1 : 0;
+      inBand = darkRow;
+    }
+    return seen;
+  };
+  const long area = static_cast<long>(inside.width) * inside.height;
+  // The box draws itself once the window manager has shown it.
+  Look seen;
+  for (const auto deadline = Clock::now() + std::chrono::seconds(static_cast<int>(kPatience));;) {
+    const std::vector<std::uint32_t> pixels = x.capture(box, inside.width, inside.height);
+    ASSERT_EQ(static_cast<long>(pixels.size()), area);
+    seen = look(pixels);
+    if (seen.light > area / 2 || Clock::now() > deadline) break;
+    sleepMs(20);
+  }
+  EXPECT_GT(seen.light, area / 2) << "no light ground";
+  EXPECT_GT(seen.dark, 1000) << "no text";
+  EXPECT_GE(seen.bands, 4) << "fewer than three lines of text above the button";
+
+  ASSERT_TRUE(x.activate(box, kPatience)) << "the box could not be activated";
+  x.run("xdotool key Return");
+  const e2e::ExitStatus status = e2e::waitExit(game, kPatience);
+  game = -1;
+  EXPECT_TRUE(status.exitedWith(1)) << "after Enter in the box the game " << status.describe();
+}
+
+// However the process ends, its box ends with it: no window is left behind.
+TEST_F(ErrorBox, GoesWithTheProcess) {
+  const struct {
+    int signal;
+    e2e::ExitStatus::How how;
+    int value;
+  } cases[] = {{SIGKILL, e2e::ExitStatus::How::Signalled, SIGKILL},
+               {SIGTERM, e2e::ExitStatus::How::Exited, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    ASSERT_NE(start(), 0u) << "no box appeared";
+    kill(game, c.signal);
+    const e2e::ExitStatus status = e2e::waitExit(game, kPatience);
+    game = -1;
+    EXPECT_TRUE(status.how == c.how && status.value == c.value) << "the game " << status.describe();
+    // The window manager lets go of the window in a moment; a box left
+    // behind stays for good.
+    const auto deadline = Clock::now() + std::chrono::seconds(static_cast<int>(kPatience));
+    while (titleShown() && Clock::now() < deadline) sleepMs(50);
+    EXPECT_FALSE(titleShown()) << "a window of the game's title is still there:\n" << x.output("wmctrl -l");
   }
 }
 
