@@ -6,20 +6,9 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/draw_list.h"
 
-struct DrawCall {
-  enum class Kind { Image, Box, Text };
-  Kind kind = Kind::Image;
-  int x1 = 0, y1 = 0;  // image and text: the top-left corner
-  int x2 = 0, y2 = 0;  // box: the far corner
-  int image = -1;      // image: its handle
-  bool flag = false;   // image: transparent; box: filled
-  platform::Colour colour = 0;
-  platform::Font font;
-  std::string text;
-
-  bool operator==(const DrawCall&) const = default;
-};
+using DrawCall = platform::DrawCall;
 
 class DrawLog final : public platform::Canvas {
  public:

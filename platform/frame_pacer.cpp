@@ -49,6 +49,14 @@ void FramePacer::restart() {
 }
 
 void FramePacer::wait() {
+  waitWithSpin(spinNs_);
+}
+
+void FramePacer::waitLoosely() {
+  waitWithSpin(0);
+}
+
+void FramePacer::waitWithSpin(std::int64_t spinNs) {
   std::int64_t now = clock_.now();
   if (!started_ || now - deadline_ > periodNs_) {
     startAt(now);
@@ -56,8 +64,8 @@ void FramePacer::wait() {
   }
   while (now < deadline_) {
     const std::int64_t left = deadline_ - now;
-    if (left > spinNs_)
-      clock_.sleepFor(left - spinNs_);
+    if (left > spinNs)
+      clock_.sleepFor(left - spinNs);
     else
       clock_.yield();
     now = clock_.now();

@@ -30,6 +30,11 @@ class FramePacer {
   // returns at once. A deadline more than one period in the past (a slow pass,
   // a stall) restarts the timeline from now instead of bursting to catch up.
   void wait();
+  // The same without the final spin, for a pass that shows nothing: a sleep's
+  // overrun of a fraction of a millisecond delays no picture, and the
+  // timeline stays exact, while spinning every pass would cost more than all
+  // the pass's own work.
+  void waitLoosely();
   // Starts the timeline again from now: the next pass is due one period later.
   void restart();
 
@@ -39,6 +44,7 @@ class FramePacer {
   std::int64_t periodNs() const { return periodNs_; }
 
  private:
+  void waitWithSpin(std::int64_t spinNs);
   void startAt(std::int64_t now);
   void advance();
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/draw_list.h"
 #include "platform/font_finder.h"
 #include "platform/frame_pacer.h"
 #include "platform/live_input.h"
@@ -42,18 +43,59 @@ struct SdlHost::Impl {
   SdlCanvas canvas;
   FramePacer pacer;
   LiveInput live;
+  // The window draws a pass's calls only when they differ from those on the
+  // screen, or the screen needs them again: a still picture costs nothing.
+  DrawList frame;         // this pass's calls
+  DrawList shown;         // the calls of the picture on the screen
+  bool rendered = false;  // the render target holds frame's picture
+  bool repaint = true;    // the window must be drawn again, even if frame is unchanged
+  long framesShown = 0;
 
   Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
   bool pumpWindow();
   bool handle(const SDL_Event& event);
+  void renderFrame();
+  void presentWindow();
   // The picture being drawn or shown, 640x480.
   std::vector<std::uint32_t> readPixels();
   bool savePicture(const std::string& pngPath, std::string& error);
   void saveScreenshotKey();
 };
 
+// Draws this pass's calls on the render target, once.
+void SdlHost::Impl::renderFrame() {
+  if (rendered) return;
+  beginPicture(screen);
+  SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(screen.renderer);
+  frame.drawOn(canvas);
+  rendered = true;
+}
+
+// Shows the last pass's picture if it changed, and waits for the next pass.
+void SdlHost::Impl::presentWindow() {
+  const bool changed = repaint || !frame.sameAs(shown);
+  if (changed || screenshotWanted) renderFrame();
+  if (screenshotWanted) saveScreenshotKey();
+  if (!changed) {
+    pacer.waitLoosely();
+    return;
+  }
+  showPicture(screen);
+  ++framesShown;
+  std::swap(shown, frame);
+  rendered = false;
+  repaint = false;
+  // The display's refresh paced this present; a skipped one waits a period from it.
+  if (screen.pacing == Pacing::Vsync)
+    pacer.restart();
+  else
+    pacer.wait();
+}
+
 std::vector<std::uint32_t> SdlHost::Impl::readPixels() {
   if (!started) return {};
+  if (kind == Kind::Window) renderFrame();
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
   if (SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
                            kScreenWidth * 4) != 0)
@@ -96,9 +138,17 @@ void SdlHost::Impl::saveScreenshotKey() {
 // keys are taken here and never reach the game.
 bool SdlHost::Impl::handle(const SDL_Event& event) {
   if (isClose(event, screen.window)) return false;
+  if (event.type == SDL_WINDOWEVENT) {
+    const Uint8 what = event.window.event;
+    if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
+        what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
+        what == SDL_WINDOWEVENT_MAXIMIZED)
+      repaint = true;
+  }
   switch (windowKey(event)) {
     case WindowKey::Fullscreen:
       toggleFullscreen(screen);
+      repaint = true;
       return true;
     case WindowKey::Screenshot:
       screenshotWanted = true;
@@ -127,8 +177,10 @@ bool SdlHost::Impl::pumpWindow() {
       if (!handle(event)) return false;
     SDL_Delay(kInactivePollMs);
   }
-  // The game stood still; its next frame is due one period from now.
+  // The game stood still; its next frame is due one period from now, and
+  // the window may have been covered meanwhile.
   pacer.restart();
+  repaint = true;
   return true;
 }
 
@@ -221,14 +273,14 @@ bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
   return impl_->savePicture(pngPath, error);
 }
 
+long SdlHost::framesShown() const {
+  return impl_->framesShown;
+}
+
 bool SdlHost::present() {
   Impl& p = *impl_;
   if (!p.started || p.closed) return false;
-  if (p.kind == Kind::Window) {
-    if (p.screenshotWanted) p.saveScreenshotKey();
-    showPicture(p.screen);
-    if (p.screen.pacing == Pacing::Timer) p.pacer.wait();
-  }
+  if (p.kind == Kind::Window) p.presentWindow();
   return true;
 }
 
@@ -244,12 +296,18 @@ void SdlHost::clear() {
   if (!p.started) return;
   // Headless runs that need no pixels skip the clear with the drawing.
   if (p.kind == Kind::Headless && !p.canvas.rasterising()) return;
-  if (p.kind == Kind::Window) beginPicture(p.screen);
+  if (p.kind == Kind::Window) {
+    // The window's picture is drawn at present time, from the pass's calls.
+    p.frame.clear();
+    p.rendered = false;
+    return;
+  }
   SDL_SetRenderDrawColor(p.screen.renderer, 0, 0, 0, 255);
   SDL_RenderClear(p.screen.renderer);
 }
 
 Canvas& SdlHost::canvas() {
+  if (impl_->kind == Kind::Window) return impl_->frame;
   return impl_->canvas;
 }
 

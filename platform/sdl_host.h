@@ -50,6 +50,10 @@ class SdlHost final : public Host {
   // The back buffer's pixels, 640*480 values 0xRRGGBB, row by row.
   std::vector<std::uint32_t> readPixels();
 
+  // How many pictures the window has shown: a pass that draws what the one
+  // before drew shows none.
+  long framesShown() const;
+
   bool present() override;
   bool pumpEvents() override;
   void clear() override;

@@ -187,6 +187,27 @@ TEST_F(LargeScreen, FullscreenFromTheStartScalesTheTitleTwiceCentred) {
   EXPECT_TRUE(close(window).exitedWith(0)) << report();
 }
 
+// The window shows a still picture once and then only when it changes; a
+// window that another one covered must get its picture again all the same.
+TEST_F(ScaledWindow, AStillTitleComesBackAfterAnotherWindowCoveredIt) {
+  const Picture title = startOnTitle({});
+  ASSERT_EQ(title.width, 640) << "no screenshot of the title" << report();
+  other =
+      x.spawn({"xmessage", "-geometry", "500x300+250+200", "over the game"}, "", dir.path("xmessage.log"));
+  const Window cover = x.waitForClass("xmessage", kPatience);
+  ASSERT_NE(cover, 0u) << "xmessage did not show" << report();
+  ASSERT_TRUE(x.activate(cover, kPatience)) << "xmessage could not be activated" << report();
+  kill(other, SIGTERM);
+  e2e::waitExit(other, kPatience);
+  other = -1;
+  ASSERT_TRUE(x.activate(window, kPatience)) << "the window could not be activated again" << report();
+  ASSERT_TRUE(trace->waitForCount(trace->count() + 5, kPatience)) << "the game did not go on" << report();
+  const Picture shown = captured(640, 480);
+  EXPECT_TRUE(shown == title) << "the uncovered window differs from the title in "
+                              << firstDifference(shown, title);
+  EXPECT_TRUE(close(window).exitedWith(0)) << report();
+}
+
 // xdotool's plain mousemove warps the pointer and moves no device.
 TEST_F(ScaledWindow, APointerWarpMovesTheCursor) {
   window = start();

@@ -85,6 +85,24 @@ TEST(FramePacer, SleepsForTheBulkAndSpinsTheLastStretch) {
   EXPECT_EQ(pacer.nextDeadline(), passTime(0, 121));
 }
 
+// A pass that shows nothing sleeps through to its deadline, and the passes
+// after it are on the same timeline.
+TEST(FramePacer, ALooseWaitSleepsWithoutSpinningOnTheSameTimeline) {
+  FakeClock fake{.yieldStep = 100'000};
+  FramePacer pacer(60, fake.clock(), 1'000'000);
+  pacer.wait();
+  for (std::int64_t k = 1; k <= 120; ++k) {
+    const int yieldsBefore = fake.yields;
+    if (k % 3 == 0) {
+      pacer.wait();
+    } else {
+      pacer.waitLoosely();
+      ASSERT_EQ(fake.yields, yieldsBefore) << "pass " << k << " spun";
+    }
+    ASSERT_EQ(fake.now, passTime(0, k)) << "pass " << k;
+  }
+}
+
 TEST(FramePacer, ASlightlyLatePassKeepsTheTimeline) {
   FakeClock fake;
   FramePacer pacer(60, fake.clock(), 0);

@@ -219,6 +219,37 @@ TEST_F(WindowHost, AlwaysDrawsWhateverRasterisingIsSetTo) {
   EXPECT_EQ(at(host.readPixels(), 5, 5), kBlack);
 }
 
+// A pass that draws what the pass before drew is not shown again; a changed
+// pass is, and so is an unchanged one when the window needs its picture again.
+TEST_F(WindowHost, ShowsAPictureOnlyWhenItChangedOrTheWindowNeedsIt) {
+  auto pass = [&](Colour colour) {
+    EXPECT_TRUE(host.present());
+    EXPECT_TRUE(host.pumpEvents());
+    host.clear();
+    host.canvas().box(5, 5, 10, 10, colour, true);
+    host.canvas().text(20, 20, "ヌプレオ", kWhite, {});
+  };
+  for (int i = 0; i < 3; ++i) pass(kRed);
+  const long settled = host.framesShown();
+  for (int i = 0; i < 5; ++i) pass(kRed);
+  EXPECT_EQ(host.framesShown(), settled) << "an unchanged picture was shown again";
+  EXPECT_EQ(at(host.readPixels(), 5, 5), kRed);
+
+  pass(kBlue);
+  pass(kBlue);
+  EXPECT_EQ(host.framesShown(), settled + 1) << "a changed picture was not shown once";
+
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&exposed);
+  pass(kBlue);
+  pass(kBlue);
+  EXPECT_EQ(host.framesShown(), settled + 2) << "an exposed window did not get its picture again";
+  EXPECT_EQ(at(host.readPixels(), 5, 5), kBlue);
+}
+
 TEST_F(WindowHost, LiveMouseIsRelativeToTheClientAreaAndNotClamped) {
   int windowX = 0, windowY = 0;
   SDL_GetWindowPosition(window, &windowX, &windowY);
