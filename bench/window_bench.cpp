@@ -1,12 +1,17 @@
-// Start-up: from exec to the first picture on the screen, for the game (its
-// title) and for a bare SDL window (bench/bare_window.cpp), started in turn on
-// a private X server with a window manager. Prints the medians and their ratio.
+// The game's window on a private X server with a window manager:
+// - start-up: from exec to the first picture on the screen, for the game (its
+//   title) and for a bare SDL window (bench/bare_window.cpp), started in turn;
+//   the medians and their ratio;
+// - the still title screen: CPU time over 20 s, from the scheduler's exact
+//   run time of every thread.
 
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +47,35 @@ double firstPictureMs(const e2e::XSession& x, const std::vector<std::string>& ar
   return ms;
 }
 
+// Nanoseconds the process's threads have run.
+long long runTimeNs(int pid) {
+  long long total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream stat(task.path() / "schedstat");
+    long long ns = 0;
+    if (stat >> ns) total += ns;
+  }
+  return total;
+}
+
+// Percent of one core the game uses on its title screen, which does not change.
+double stillTitleCpu(const e2e::XSession& x) {
+  const int pid = x.spawn({NUPUREO_BINARY}, NUPUREO_SOURCE_DIR, "/dev/null");
+  const Window window = x.waitForWindow(pid, 30);
+  double percent = -1;
+  if (window != 0 && x.activate(window, 30)) {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long long before = runTimeNs(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    percent = 100.0 * static_cast<double>(runTimeNs(pid) - before) / 1e9 / seconds;
+  }
+  kill(pid, SIGKILL);
+  e2e::waitExit(pid, 10);
+  return percent;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -54,7 +88,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   e2e::XSession x;
   if (!x.ok()) {
-    std::fprintf(stderr, "startup_bench: no X session: %s\n", x.error().c_str());
+    std::fprintf(stderr, "window_bench: no X session: %s\n", x.error().c_str());
     return 1;
   }
   std::vector<double> game, bare;
@@ -64,14 +98,17 @@ int main(int argc, char** argv) {
   }
   for (double ms : game)
     if (ms < 0) {
-      std::fprintf(stderr, "startup_bench: a run showed nothing within 30 s\n");
+      std::fprintf(stderr, "window_bench: a run showed nothing within 30 s\n");
       return 1;
     }
   const double g = median(game), b = median(bare);
+  const double title = stillTitleCpu(x);
   std::printf(
       "| start-up to the first picture (median of %d) | game | bare SDL window | game / bare | target |\n",
       runs);
   std::printf("|---|---|---|---|---|\n");
-  std::printf("| under Xvfb + openbox | %.0f ms | %.0f ms | %.2f | at most 1.10 |\n", g, b, g / b);
+  std::printf("| under Xvfb + openbox | %.0f ms | %.0f ms | %.2f | at most 1.10 |\n\n", g, b, g / b);
+  std::printf("| the still title screen in the window | CPU of one core | target |\n|---|---|---|\n");
+  std::printf("| 20 s, scheduler run time | %.2f %% | at most 0.5 %% |\n", title);
   return 0;
 }
