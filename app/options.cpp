@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <iostream>
+#include <string_view>
 
 #include "app/quote.h"
 
@@ -31,6 +32,13 @@ bool parseScale(const std::string& text, int& scale) {
   return ec == std::errc() && ptr == text.data() + text.size() && scale >= 1 && scale <= 8;
 }
 
+// "en" or "ja", the names --lang and NUPUREO_LANG take.
+bool parseLanguage(std::string_view text, texts::Language& language) {
+  if (text != "en" && text != "ja") return false;
+  language = text == "en" ? texts::Language::English : texts::Language::Japanese;
+  return true;
+}
+
 bool endsInPng(const std::string& path) {
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
@@ -40,7 +48,7 @@ bool endsInPng(const std::string& path) {
 
 }  // namespace
 
-int parseOptions(int argc, char** argv, Options& options) {
+int parseOptions(int argc, char** argv, Options& options, const char* languageVariable) {
   CLI::App app{
       "ヌプレオ (nupureo): a 2D platform game. Use the green blocks as footholds and travel from red block "
       "to "
@@ -80,6 +88,12 @@ int parseOptions(int argc, char** argv, Options& options) {
   app.add_flag("--fullscreen", options.fullscreen,
                "Start in fullscreen (F11 or Alt+Enter switches back and forth)")
       ->excludes(app.get_option("--headless"));
+  std::string lang;
+  app.add_option("--lang", lang,
+                 "The language of the title screen and the help lines: ja, the original Japanese (the "
+                 "default), or en, English. Without --lang the variable NUPUREO_LANG is used (en or ja); "
+                 "any other value there is ignored with a warning and the game speaks Japanese")
+      ->type_name("en|ja");
   app.add_flag("-v,--verbose", options.verbose,
                "Say at start-up which renderer draws, what paces it, the window's size and where the "
                "images are");
@@ -115,6 +129,17 @@ int parseOptions(int argc, char** argv, Options& options) {
     std::cerr << "nupureo: --scale takes a whole number from 1 to 8 or auto, not " << quote::quoted(scale)
               << "\n";
     return 2;
+  }
+  if (app.count("--lang") > 0) {
+    if (!parseLanguage(lang, options.language)) {
+      std::cerr << "nupureo: --lang takes en (English) or ja (Japanese), not " << quote::quoted(lang) << "\n";
+      return 2;
+    }
+  } else if (languageVariable != nullptr && *languageVariable != '\0' &&
+             !parseLanguage(languageVariable, options.language)) {
+    // A setting in the environment is not worth refusing to play for.
+    std::cerr << "nupureo: NUPUREO_LANG is " << quote::quoted(languageVariable)
+              << ", not a language of the game (en or ja); playing in Japanese\n";
   }
   for (const std::string& text : shots) {
     std::pair<long, std::string> shot;

@@ -134,7 +134,7 @@ int run(const Options& options) {
   platform::Canvas& canvas = drawLog ? static_cast<platform::Canvas&>(*drawLog) : host.canvas();
   const trace::Writer traceWriter(table);
 
-  MainLoop loop(host, canvas, input, table, texts::kJapanese);
+  MainLoop loop(host, canvas, input, table, texts::forLanguage(options.language));
   long pass = 0;
   // Each pass's trace line is written whole as soon as the pass ends. A
   // failed write or SIGINT/SIGTERM ends the run between two passes.

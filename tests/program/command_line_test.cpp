@@ -4,7 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "game/texts.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 
@@ -37,6 +43,7 @@ TEST(CommandLine, RefusesWithExitTwoAndSaysWhy) {
        {"--headless", "--replay", good, "--screenshot", "3:" + noFolder + "s.png"},
        "s.png"},
       {"screenshot without pass", {"--headless", "--replay", good, "--screenshot", "s.png"}, "N:FILE.png"},
+      {"unknown language", {"--lang", "fr"}, "--lang takes en (English) or ja (Japanese), not 'fr'"},
   };
   for (const BadCall& call : calls) {
     SCOPED_TRACE(call.label);
@@ -55,6 +62,43 @@ TEST(CommandLine, HelpAndVersionTellTheTruth) {
   const auto version = runGame({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("nupureo ", 0), 0u) << version.out;
+}
+
+// --lang wins over NUPUREO_LANG, which wins over the default, Japanese; a
+// variable the game cannot follow is warned about, not refused.
+TEST(CommandLine, LanguageComesFromTheOptionThenTheEnvironment) {
+  TempDir dir;
+  std::ofstream(dir.path("one.txt")) << "1 - 0 0 0\n";
+  const struct {
+    const char* label;
+    std::optional<std::string> variable;
+    std::vector<std::string> args;
+    std::string_view aim;  // the title's first line, drawn first
+    std::string warning;   // on standard error; empty: nothing there
+  } cases[] = {
+      {"neither", std::nullopt, {}, texts::kJapanese.aim, ""},
+      {"the variable", "en", {}, texts::kEnglish.aim, ""},
+      {"the variable, ja", "ja", {}, texts::kJapanese.aim, ""},
+      {"the option over the variable", "en", {"--lang", "ja"}, texts::kJapanese.aim, ""},
+      {"the option over a bad variable", "fr", {"--lang", "en"}, texts::kEnglish.aim, ""},
+      {"an empty variable", "", {}, texts::kJapanese.aim, ""},
+      {"an unknown variable",
+       "EN_us",
+       {},
+       texts::kJapanese.aim,
+       "nupureo: NUPUREO_LANG is 'EN_us', not a language of the game (en or ja); playing in Japanese\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> args = {"--headless", "--replay", dir.path("one.txt"),
+                                     "--trace",    "-",        "--trace-draws"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = runGame(args, inFolder(NUPUREO_SOURCE_DIR, {{"NUPUREO_LANG", c.variable}}));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, c.warning);
+    const nlohmann::json pass = nlohmann::json::parse(result.out);
+    EXPECT_EQ(pass["draws"][0][3], c.aim);
+  }
 }
 
 TEST(CommandLine, ScreenshotIsWrittenAtTheEndOfItsPass) {
