@@ -6,11 +6,14 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/texts.h"
+#include "platform/text_wrap.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 
@@ -53,15 +56,32 @@ TEST(CommandLine, RefusesWithExitTwoAndSaysWhy) {
   }
 }
 
+// --help in the GNU shape that help2man reads: the usage line first, every
+// option on a line that starts with blanks and a dash, 80 columns at most.
 TEST(CommandLine, HelpAndVersionTellTheTruth) {
-  const auto help = runGame({"--help"});
-  EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--replay", "--record", "--headless", "--trace", "--trace-draws", "--screenshot",
-                             "--version", "Exit codes", "3 an output could not be written", "128+N"})
-    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  for (const char* flag : {"--help", "-h"}) {
+    SCOPED_TRACE(flag);
+    const auto help = runGame({flag});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: nupureo [OPTION]...\n", 0), 0u) << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(platform::columnsOf(line), 80) << line;
+    for (const char* option :
+         {"\n      --replay=FILE ", "\n      --record=FILE ", "\n      --headless ", "\n      --trace=FILE ",
+          "\n      --trace-draws ", "\n      --screenshot=N:FILE.png\n", "\n      --scale=N|auto ",
+          "\n      --fullscreen ", "\n      --lang=en|ja ", "\n  -v, --verbose ", "\n  -h, --help ",
+          "\n      --version ", "\nExamples:\n  nupureo ", "\n  NUPUREO_LANG ", "\nExit status:\n",
+          "\n  3      an output could not be written", "\n  128+N  ", "man 6 nupureo"})
+      EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
   const auto version = runGame({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out.rfind("nupureo ", 0), 0u) << version.out;
+  EXPECT_TRUE(
+      std::regex_match(version.out, std::regex("nupureo [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                               "Copyright \\(c\\) [0-9]{4} the nupureo authors\\.\n"
+                                               "License: MIT <https://opensource.org/licenses/MIT>\\.\n")))
+      << version.out;
 }
 
 // --lang wins over NUPUREO_LANG, which wins over the default, Japanese; a
