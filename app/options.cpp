@@ -150,10 +150,13 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    // CLI11's message may hold the offending argument: escaped and cut short.
-    std::cerr << "nupureo: " << quote::shortened(e.what(), 200)
-              << "\nRun with --help for more information.\n";
+    // --help and --version are answered before the parser gets to complain
+    // about what it did not know; that is still a bad command line.
+    const std::vector<std::string> unknown = app.remaining();
+    if (e.get_exit_code() == 0 && unknown.empty()) return app.exit(e);
+    const std::string what = e.get_exit_code() == 0 ? CLI::ExtrasError(unknown).what() : e.what();
+    // The message may hold the offending argument: escaped and cut short.
+    std::cerr << "nupureo: " << quote::shortened(what, 200) << "\nRun with --help for more information.\n";
     return 2;
   }
   for (const auto& [name, value] :

@@ -84,6 +84,23 @@ TEST(CommandLine, HelpAndVersionTellTheTruth) {
       << version.out;
 }
 
+// Whatever else is on the line, a parser's complaint is one message in the
+// program's name, exit code 2, and no help or version on standard output.
+TEST(CommandLine, ParserErrorsSpeakInTheProgramsName) {
+  const std::vector<std::string> calls[] = {
+      {"--fly"},    {"--help", "--fly"}, {"--fly", "-h"},  {"--version", "stray"},
+      {"--replay"}, {"--scale"},         {"--lang", "fr"}, {"--lang", "en", "--lang", "ja"},
+      {"-x"},       {"--trace-draws"},
+  };
+  for (const auto& args : calls) {
+    SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+    const auto result = runGame(args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("nupureo: ", 0), 0u) << result.err;
+  }
+}
+
 // --lang wins over NUPUREO_LANG, which wins over the default, Japanese; a
 // variable the game cannot follow is warned about, not refused.
 TEST(CommandLine, LanguageComesFromTheOptionThenTheEnvironment) {
