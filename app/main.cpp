@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     if (::fcntl(fd, F_GETFD) == -1 && ::open("/dev/null", O_RDONLY) != fd) return 2;
   try {
     Options options;
-    if (const int code = parseOptions(argc, argv, options); code >= 0) return code;
+    if (const int code = parseOptions(argc, argv, options, std::getenv("NUPUREO_LANG")); code >= 0)
+      return code;
     return run(options);
   } catch (const std::exception& e) {
     return unexpectedFailure(e.what());

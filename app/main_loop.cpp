@@ -4,8 +4,8 @@
 #include "play/tick.h"
 
 MainLoop::MainLoop(platform::Host& host, platform::Canvas& canvas, platform::InputSource& input,
-                   const images::Table& images)
-    : host_(host), canvas_(canvas), source_(input), images_(images), game_(makeGame(images)) {}
+                   const images::Table& images, const texts::Table& words)
+    : host_(host), canvas_(canvas), source_(input), images_(images), words_(words), game_(makeGame(images)) {}
 
 bool MainLoop::runPass() {
   if (!host_.present()) return false;
@@ -15,12 +15,12 @@ bool MainLoop::runPass() {
 
   const bool enter = input_.held(platform::kBitEnter);
   if (mode_ == Mode::Play) {
-    if (play::tick(*game_, input_, canvas_)) {
+    if (play::tick(*game_, input_, canvas_, words_)) {
       mode_ = Mode::Title;
       game_.reset();
     }
   } else {
-    drawTitle(canvas_, font_);
+    drawTitle(canvas_, font_, words_);
     if (enter) game_ = makeGame(images_);
   }
 

@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "game/images.h"
+#include "game/texts.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/input.h"
@@ -16,9 +17,10 @@ class MainLoop {
  public:
   // Starts on the title screen with a Game that is never ticked: Enter on the
   // title replaces it before play begins. Draws on canvas (the host's own, or
-  // one that notes the drawing), takes each pass's input from input.
+  // one that notes the drawing), takes each pass's input from input, and
+  // shows the title and the help in the words of `words`.
   MainLoop(platform::Host& host, platform::Canvas& canvas, platform::InputSource& input,
-           const images::Table& images);
+           const images::Table& images, const texts::Table& words);
 
   // One pass. false when presenting, the window's events or the input failed
   // (the window was closed, the script is over): the loop is over and
@@ -36,6 +38,7 @@ class MainLoop {
   platform::Canvas& canvas_;
   platform::InputSource& source_;
   images::Table images_;
+  texts::Table words_;
   Mode mode_ = Mode::Title;
   std::optional<Game> game_;
   platform::PassInput input_;

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <iostream>
+#include <memory>
+#include <string_view>
 
+#include "app/help_format.h"
 #include "app/quote.h"
 
 namespace {
@@ -31,6 +34,57 @@ bool parseScale(const std::string& text, int& scale) {
   return ec == std::errc() && ptr == text.data() + text.size() && scale >= 1 && scale <= 8;
 }
 
+// "en" or "ja", the names --lang and NUPUREO_LANG take.
+bool parseLanguage(std::string_view text, texts::Language& language) {
+  if (text != "en" && text != "ja") return false;
+  language = text == "en" ? texts::Language::English : texts::Language::Japanese;
+  return true;
+}
+
+// What --help says after the options.
+std::string helpFooter() {
+  using help_format::item;
+  using help_format::paragraph;
+  return "Controls:\n" + item("Enter", "start a play-through (on the title screen)") +
+         item("A, D", "walk left, right") + item("W, Space", "jump (while standing)") +
+         item("left click", "drop a green foothold at the cursor when its gauge is full (up to five)") +
+         item("Q", "remove every green foothold") +
+         item("Escape", "end the play-through, back to the title") +
+         item("F11, Alt+Enter", "switch between the window and fullscreen") +
+         item("F12", "save the picture as a PNG file; its path is printed") + "\nExamples:\n" +
+         item("nupureo", "play") + item("nupureo --scale 2", "play in a window twice the size, 1280x960") +
+         item("nupureo --lang en", "play with the title and the help lines in English") +
+         item("nupureo --headless --replay run.txt --trace trace.jsonl --trace-draws",
+              "play the input script run.txt without a window and write the game's state and drawing "
+              "after every pass to trace.jsonl") +
+         "\nEnvironment:\n" +
+         item("NUPUREO_LANG",
+              "en or ja: the language when --lang is not given; any other value is ignored with a "
+              "warning, and the game speaks Japanese") +
+         "\nInput scripts:\n" +
+         paragraph(
+             "One line per run of equal passes: '<passes> <keys> <mouse-x> <mouse-y> <buttons>', e.g. "
+             "'60 d+space 320 240 1'. Keys are - for none or names joined by + from enter, esc, "
+             "space, w, a, d, q; buttons 0 to 7 (1 left, 2 right, 4 middle); # starts a comment.",
+             2) +
+         "\nExit status:\n" + item("0", "the window was closed or the replay ended", 9) +
+         item("1", "the game could not start (an image missing, no font, no display)", 9) +
+         item("2",
+              "a bad command line or input script, or an output that cannot be written, is an input or "
+              "another output, or is being written by another nupureo",
+              9) +
+         item("3",
+              "an output could not be written (disk full, closed pipe) or a screenshot's pass was never "
+              "reached",
+              9) +
+         item("4", "the display went away during the game", 9) +
+         item("70", "an unexpected failure (such as running out of memory)", 9) +
+         item("128+N", "stopped by signal N (130 SIGINT, 143 SIGTERM), on whole lines", 9) + "\n" +
+         paragraph(
+             "The whole story: README.md (installed in /usr/share/doc/nupureo) and the manual page, "
+             "man 6 nupureo.");
+}
+
 bool endsInPng(const std::string& path) {
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
@@ -40,67 +94,69 @@ bool endsInPng(const std::string& path) {
 
 }  // namespace
 
-int parseOptions(int argc, char** argv, Options& options) {
+int parseOptions(int argc, char** argv, Options& options, const char* languageVariable) {
   CLI::App app{
-      "ヌプレオ (nupureo): a 2D platform game. Use the green blocks as footholds and travel from red block "
-      "to "
-      "red block.\nControls: A/D walk, W or Space jump, left click drops a green block, Q clears them, "
-      "Escape "
-      "returns to the title, Enter starts. F11 or Alt+Enter toggles fullscreen; F12 saves a "
-      "screenshot.\nWith "
-      "no option the game opens its 640x480 window and reads the keyboard and mouse.",
+      "Play ヌプレオ (nupureo), a small 2D platform game of red and green blocks.\n\n"
+      "With no option the game opens its 640x480 window and plays with the keyboard and mouse. "
+      "The options replay, record and trace runs, and set the window's size and the language.",
       "nupureo"};
-  app.set_version_flag("--version", std::string("nupureo ") + NUPUREO_VERSION);
+  app.formatter(std::make_shared<help_format::GnuFormatter>());
   std::vector<std::string> shots;
   app.add_option("--replay", options.replay,
-                 "Take each pass's input from this input script instead of the "
-                 "keyboard and mouse; the run ends when the script does")
+                 "take each pass's input from this input script instead of the keyboard and mouse; the run "
+                 "ends when the script does")
       ->type_name("FILE");
-  app.add_option("--record", options.record, "Write every pass's input to this file as an input script")
+  app.add_option("--record", options.record, "write every pass's input to this file as an input script")
       ->type_name("FILE");
-  app.add_flag("--headless", options.headless, "Run without a window (needs --replay); nothing is paced")
+  app.add_flag("--headless", options.headless, "run without a window (needs --replay); nothing is paced")
       ->needs(app.get_option("--replay"));
   app.add_option("--trace", options.trace,
-                 "Write the game state as one JSON object per pass to this file "
-                 "(- for standard output)")
+                 "write the game's state as one JSON object per pass to this file (- for standard output)")
       ->type_name("FILE");
-  app.add_flag("--trace-draws", options.traceDraws, "Add each pass's drawing calls to the trace")
+  app.add_flag("--trace-draws", options.traceDraws,
+               "add each pass's drawing calls to the trace (needs --trace)")
       ->needs(app.get_option("--trace"));
   app.add_option("--screenshot", shots,
-                 "N:FILE.png: save the picture as it stands at the end of pass N "
-                 "(0-based); may be repeated")
+                 "save the picture as it stands at the end of pass N (counted from 0) as FILE.png; may be "
+                 "repeated")
       ->type_name("N:FILE.png")
       ->take_all();
   std::string scale;
   app.add_option("--scale", scale,
-                 "Open the window N times 640x480 (N from 1 to 8), or auto: the largest that fits the "
-                 "desktop. The picture is scaled in whole steps, crisp")
+                 "open the window N times 640x480 (N from 1 to 8), or auto: the largest that fits the "
+                 "desktop; the picture is scaled in whole steps, crisp (not with --headless)")
       ->type_name("N|auto")
       ->excludes(app.get_option("--headless"));
   app.add_flag("--fullscreen", options.fullscreen,
-               "Start in fullscreen (F11 or Alt+Enter switches back and forth)")
+               "start in fullscreen; F11 or Alt+Enter switches back and forth (not with --headless)")
       ->excludes(app.get_option("--headless"));
+  std::string lang;
+  app.add_option("--lang", lang,
+                 "the language of the title screen and the help lines: ja, the original Japanese (the "
+                 "default), or en, English; see NUPUREO_LANG below")
+      ->type_name("en|ja");
   app.add_flag("-v,--verbose", options.verbose,
-               "Say at start-up which renderer draws, what paces it, the window's size and where the "
-               "images are");
-  app.footer(
-      "Exit codes: 0 the window was closed or the replay ended; 1 the game could not start (missing image, "
-      "no font, no display); 2 bad command line, input script, or an output that cannot be written, is an "
-      "input or another output, or is being written by another nupureo; 3 an output could not be written "
-      "(disk full, closed pipe) or a screenshot's pass was never reached; 4 the display went away during the "
-      "game; 70 an unexpected failure (such as running out of memory); 128+N stopped by signal N (130 "
-      "SIGINT, 143 SIGTERM), on whole lines.\nInput scripts: one line per run of equal "
-      "passes, "
-      "'<passes> <keys> <mouse-x> <mouse-y> <buttons>', e.g. '60 d+space 320 240 1'; keys are - or names "
-      "joined by + from enter, esc, space, w, a, d, q. See README.md.");
+               "say at start-up which renderer draws, what paces it, the window's size and where the images "
+               "are");
+  // Last, as GNU programs list them.
+  app.set_help_flag("-h,--help", "show this help and exit");
+  app.set_version_flag("--version",
+                       std::string("nupureo ") + NUPUREO_VERSION +
+                           "\nCopyright (c) 2026 the nupureo authors.\n"
+                           "License: MIT <https://opensource.org/licenses/MIT>.",
+                       "show the version and the licence and exit");
+  app.footer(helpFooter());
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    // CLI11's message may hold the offending argument: escaped and cut short.
-    std::cerr << "nupureo: " << quote::shortened(e.what(), 200)
-              << "\nRun with --help for more information.\n";
+    // --help and --version are answered before the parser gets to complain
+    // about what it did not know; that is still a bad command line.
+    const std::vector<std::string> unknown = app.remaining();
+    if (e.get_exit_code() == 0 && unknown.empty()) return app.exit(e);
+    const std::string what = e.get_exit_code() == 0 ? CLI::ExtrasError(unknown).what() : e.what();
+    // The message may hold the offending argument: escaped and cut short.
+    std::cerr << "nupureo: " << quote::shortened(what, 200) << "\nRun with --help for more information.\n";
     return 2;
   }
   for (const auto& [name, value] :
@@ -115,6 +171,17 @@ int parseOptions(int argc, char** argv, Options& options) {
     std::cerr << "nupureo: --scale takes a whole number from 1 to 8 or auto, not " << quote::quoted(scale)
               << "\n";
     return 2;
+  }
+  if (app.count("--lang") > 0) {
+    if (!parseLanguage(lang, options.language)) {
+      std::cerr << "nupureo: --lang takes en (English) or ja (Japanese), not " << quote::quoted(lang) << "\n";
+      return 2;
+    }
+  } else if (languageVariable != nullptr && *languageVariable != '\0' &&
+             !parseLanguage(languageVariable, options.language)) {
+    // A setting in the environment is not worth refusing to play for.
+    std::cerr << "nupureo: NUPUREO_LANG is " << quote::quoted(languageVariable)
+              << ", not a language of the game (en or ja); playing in Japanese\n";
   }
   for (const std::string& text : shots) {
     std::pair<long, std::string> shot;

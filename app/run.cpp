@@ -15,6 +15,7 @@
 #include "app/stop_signals.h"
 #include "app/trace.h"
 #include "game/images.h"
+#include "game/texts.h"
 #include "platform/desktop.h"
 #include "platform/display_loss.h"
 #include "platform/file_kind.h"
@@ -133,7 +134,7 @@ int run(const Options& options) {
   platform::Canvas& canvas = drawLog ? static_cast<platform::Canvas&>(*drawLog) : host.canvas();
   const trace::Writer traceWriter(table);
 
-  MainLoop loop(host, canvas, input, table);
+  MainLoop loop(host, canvas, input, table, texts::forLanguage(options.language));
   long pass = 0;
   // Each pass's trace line is written whole as soon as the pass ends. A
   // failed write or SIGINT/SIGTERM ends the run between two passes.

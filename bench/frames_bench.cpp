@@ -25,6 +25,7 @@
 #include "app/title.h"
 #include "game/game.h"
 #include "game/images.h"
+#include "game/texts.h"
 #include "platform/sdl_host.h"
 #include "play/tick.h"
 
@@ -69,7 +70,7 @@ struct Scene {
     table = startWithImages(host);
     // Drawn on the way in, as in a real game: the texts shown so far are
     // already rendered when the measured frames begin.
-    MainLoop loop(host, host.canvas(), input, table);
+    MainLoop loop(host, host.canvas(), input, table, texts::kJapanese);
     int ticks = 0;
     bool reached = false;
     for (int pass = 0; !reached && loop.runPass(); ++pass) {
@@ -92,13 +93,13 @@ struct Scene {
     held = loop.input();
     // The font as the first title pass leaves it, which every later one starts from.
     NullCanvas discard;
-    drawTitle(discard, titleFont);
+    drawTitle(discard, titleFont, texts::kJapanese);
   }
   // One frame of the picture through the game: clear, the game's work, present.
   void frame(int stage, platform::Canvas& canvas) {
     host.clear();
     if (stage == 0)
-      drawTitle(canvas, titleFont);
+      drawTitle(canvas, titleFont, texts::kJapanese);
     else
       play::tick(*game, held, canvas);
     host.present();
@@ -319,7 +320,7 @@ void BM_ReplayClear(benchmark::State& state) {
     platform::SdlHost host(platform::SdlHost::Kind::Headless);
     const images::Table table = startWithImages(host);
     host.setRasterising(false);
-    MainLoop loop(host, host.canvas(), input, table);
+    MainLoop loop(host, host.canvas(), input, table, texts::kJapanese);
     while (loop.runPass()) ++passes;
     host.end();
   }

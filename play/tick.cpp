@@ -43,7 +43,7 @@ namespace play {
 
 // Everything is drawn before the passes correct positions, so a correction
 // shows in the next frame; the order of the steps is the game's physics.
-bool tick(Game& game, const platform::PassInput& input, platform::Canvas& canvas) {
+bool tick(Game& game, const platform::PassInput& input, platform::Canvas& canvas, const texts::Table& words) {
   Player& player = game.player;
   move(player, input);
   drawCentred(canvas, player.x, player.y, player.width, player.height, player.image, true);
@@ -81,24 +81,15 @@ bool tick(Game& game, const platform::PassInput& input, platform::Canvas& canvas
     player.fallSpeed = 0.0;
   }
 
-  drawHelp(game, canvas);
+  drawHelp(game, canvas, words);
   return ended;
 }
 
-void drawHelp(const Game& game, platform::Canvas& canvas) {
+void drawHelp(const Game& game, platform::Canvas& canvas, const texts::Table& words) {
   if (!game.special(kRelay).hidden) return;
-  static constexpr struct {
-    int y;
-    const char* text;
-  } kLines[] = {
-      {50, "移動: 右…D 左…A ジャンプ…W or SPACE"},
-      {100, "緑ブロック出し(5個まで): 左クリック"},
-      {150, "緑ブロック全消し: Q"},
-      {200, "スタートの赤ブロックと水色ブロックに乗ると灰色ブロックが復活"},
-      {250, "EACAPEで最初の画面に戻れます。"},
-  };
-  for (const auto& line : kLines)
-    canvas.text(100, line.y, line.text, platform::makeColour(255, 255, 255), kHelpFont);
+  static constexpr int kLineY[std::tuple_size_v<decltype(texts::Table::help)>] = {50, 100, 150, 200, 250};
+  for (std::size_t i = 0; i < words.help.size(); ++i)
+    canvas.text(100, kLineY[i], words.help[i], platform::makeColour(255, 255, 255), kHelpFont);
 }
 
 }  // namespace play

@@ -23,7 +23,7 @@ class MainLoopTest : public ::testing::Test {
 
   FakeHost host;
   FixedInput input;
-  MainLoop loop{host, host.drawn, input, testing_support::testImages()};
+  MainLoop loop{host, host.drawn, input, testing_support::testImages(), texts::kJapanese};
 };
 
 TEST_F(MainLoopTest, StartsOnTheTitleWithAGameThatIsNeverTicked) {

@@ -4,7 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "game/texts.h"
+#include "platform/text_wrap.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 
@@ -37,6 +46,7 @@ TEST(CommandLine, RefusesWithExitTwoAndSaysWhy) {
        {"--headless", "--replay", good, "--screenshot", "3:" + noFolder + "s.png"},
        "s.png"},
       {"screenshot without pass", {"--headless", "--replay", good, "--screenshot", "s.png"}, "N:FILE.png"},
+      {"unknown language", {"--lang", "fr"}, "--lang takes en (English) or ja (Japanese), not 'fr'"},
   };
   for (const BadCall& call : calls) {
     SCOPED_TRACE(call.label);
@@ -46,15 +56,86 @@ TEST(CommandLine, RefusesWithExitTwoAndSaysWhy) {
   }
 }
 
+// --help in the GNU shape that help2man reads: the usage line first, every
+// option on a line that starts with blanks and a dash, 80 columns at most.
 TEST(CommandLine, HelpAndVersionTellTheTruth) {
-  const auto help = runGame({"--help"});
-  EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--replay", "--record", "--headless", "--trace", "--trace-draws", "--screenshot",
-                             "--version", "Exit codes", "3 an output could not be written", "128+N"})
-    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  for (const char* flag : {"--help", "-h"}) {
+    SCOPED_TRACE(flag);
+    const auto help = runGame({flag});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: nupureo [OPTION]...\n", 0), 0u) << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(platform::columnsOf(line), 80) << line;
+    for (const char* option :
+         {"\n      --replay=FILE ", "\n      --record=FILE ", "\n      --headless ", "\n      --trace=FILE ",
+          "\n      --trace-draws ", "\n      --screenshot=N:FILE.png\n", "\n      --scale=N|auto ",
+          "\n      --fullscreen ", "\n      --lang=en|ja ", "\n  -v, --verbose ", "\n  -h, --help ",
+          "\n      --version ", "\nExamples:\n  nupureo ", "\n  NUPUREO_LANG ", "\nExit status:\n",
+          "\n  3      an output could not be written", "\n  128+N  ", "man 6 nupureo"})
+      EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
   const auto version = runGame({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out.rfind("nupureo ", 0), 0u) << version.out;
+  EXPECT_TRUE(
+      std::regex_match(version.out, std::regex("nupureo [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                               "Copyright \\(c\\) [0-9]{4} the nupureo authors\\.\n"
+                                               "License: MIT <https://opensource.org/licenses/MIT>\\.\n")))
+      << version.out;
+}
+
+// Whatever else is on the line, a parser's complaint is one message in the
+// program's name, exit code 2, and no help or version on standard output.
+TEST(CommandLine, ParserErrorsSpeakInTheProgramsName) {
+  const std::vector<std::string> calls[] = {
+      {"--fly"},    {"--help", "--fly"}, {"--fly", "-h"},  {"--version", "stray"},
+      {"--replay"}, {"--scale"},         {"--lang", "fr"}, {"--lang", "en", "--lang", "ja"},
+      {"-x"},       {"--trace-draws"},
+  };
+  for (const auto& args : calls) {
+    SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+    const auto result = runGame(args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("nupureo: ", 0), 0u) << result.err;
+  }
+}
+
+// --lang wins over NUPUREO_LANG, which wins over the default, Japanese; a
+// variable the game cannot follow is warned about, not refused.
+TEST(CommandLine, LanguageComesFromTheOptionThenTheEnvironment) {
+  TempDir dir;
+  std::ofstream(dir.path("one.txt")) << "1 - 0 0 0\n";
+  const struct {
+    const char* label;
+    std::optional<std::string> variable;
+    std::vector<std::string> args;
+    std::string_view aim;  // the title's first line, drawn first
+    std::string warning;   // on standard error; empty: nothing there
+  } cases[] = {
+      {"neither", std::nullopt, {}, texts::kJapanese.aim, ""},
+      {"the variable", "en", {}, texts::kEnglish.aim, ""},
+      {"the variable, ja", "ja", {}, texts::kJapanese.aim, ""},
+      {"the option over the variable", "en", {"--lang", "ja"}, texts::kJapanese.aim, ""},
+      {"the option over a bad variable", "fr", {"--lang", "en"}, texts::kEnglish.aim, ""},
+      {"an empty variable", "", {}, texts::kJapanese.aim, ""},
+      {"an unknown variable",
+       "EN_us",
+       {},
+       texts::kJapanese.aim,
+       "nupureo: NUPUREO_LANG is 'EN_us', not a language of the game (en or ja); playing in Japanese\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> args = {"--headless", "--replay", dir.path("one.txt"),
+                                     "--trace",    "-",        "--trace-draws"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = runGame(args, inFolder(NUPUREO_SOURCE_DIR, {{"NUPUREO_LANG", c.variable}}));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, c.warning);
+    const nlohmann::json pass = nlohmann::json::parse(result.out);
+    EXPECT_EQ(pass["draws"][0][3], c.aim);
+  }
 }
 
 TEST(CommandLine, ScreenshotIsWrittenAtTheEndOfItsPass) {

@@ -8,8 +8,10 @@ if(EXPECTED STREQUAL "")
     "'sha256sum' prints for its trace (nupureo --headless --replay ${name} --trace T --trace-draws) "
     "to tests/replays/trace_digests.sha256, naming the script instead of the trace.")
 endif()
+# Without NUPUREO_LANG, whatever the shell sets: the contract is the default game.
 execute_process(
-  COMMAND "${BINARY}" --headless --replay "${REPLAY}" --trace "${TRACE}" --trace-draws
+  COMMAND "${CMAKE_COMMAND}" -E env --unset=NUPUREO_LANG
+          "${BINARY}" --headless --replay "${REPLAY}" --trace "${TRACE}" --trace-draws
   RESULT_VARIABLE code)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "${name}: the replay exited with ${code}, not 0")

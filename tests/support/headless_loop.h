@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "game/texts.h"
 #include "platform/sdl_host.h"
 
 namespace testing_support {
@@ -23,7 +24,7 @@ class HeadlessLoop {
       if (!bitmap) return;
       table[id] = *bitmap;
     }
-    loop_.emplace(host_, host_.canvas(), input, table);
+    loop_.emplace(host_, host_.canvas(), input, table, texts::kJapanese);
   }
 
   bool started() const { return loop_.has_value(); }

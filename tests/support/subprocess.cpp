@@ -44,6 +44,8 @@ int startGame(const std::vector<std::string>& args, const ProcessOptions& option
   dup2(out, 1);
   dup2(err, 2);
   if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(127);
+  // The game speaks its default language unless a test says otherwise.
+  unsetenv("NUPUREO_LANG");
   for (const auto& [name, value] : options.env) {
     if (value)
       setenv(name.c_str(), value->c_str(), 1);
