@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 
 #include <filesystem>
-#include <future>
 #include <iostream>
 
 #include "platform/draw_list.h"
@@ -21,21 +20,13 @@ namespace {
 // How often an inactive window looks at its events and state while it waits.
 constexpr int kInactivePollMs = 20;
 
-struct FontLookup {
-  FontFile font;
-  std::string error;
-};
-
-// fontconfig reads its whole configuration for a lookup, which takes about as
-// long as SDL takes to open the window: the lookup runs beside it, once per
-// process.
-std::shared_future<FontLookup> gameFont() {
-  static const std::shared_future<FontLookup> lookup = std::async(std::launch::async, [] {
-    FontLookup found;
-    found.font = findGameFont(found.error);
-    return found;
-  });
-  return lookup;
+// Font lookup walks every installed font, so it is done once per process.
+const FontFile& gameFont(std::string& error) {
+  static std::optional<FontFile> found;
+  static std::string lookupError;
+  if (!found) found = findGameFont(lookupError);
+  if (found->path.empty()) error = lookupError;
+  return *found;
 }
 
 }  // namespace
@@ -204,17 +195,12 @@ bool SdlHost::start() {
   if (p.started) return true;
   p.error.clear();
   p.closed = false;
-  const std::shared_future<FontLookup> lookup = gameFont();
-  std::string screenError;
-  const bool opened = p.kind == Kind::Window ? openWindow(p.screen, p.shape, screenError)
-                                             : openOffscreen(p.screen, screenError);
-  // A missing font is named before a missing display, as the lookup comes first.
-  const FontLookup& found = lookup.get();
-  if (found.font.path.empty() || !opened || !p.canvas.text().start(found.font, p.error)) {
-    if (found.font.path.empty())
-      p.error = found.error;
-    else if (!opened)
-      p.error = screenError;
+  const FontFile& font = gameFont(p.error);
+  if (font.path.empty()) return false;
+  if (!p.canvas.text().start(font, p.error)) return false;
+  const bool opened =
+      p.kind == Kind::Window ? openWindow(p.screen, p.shape, p.error) : openOffscreen(p.screen, p.error);
+  if (!opened) {
     end();
     return false;
   }
