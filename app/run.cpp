@@ -131,7 +131,7 @@ int run(const Options& options) {
   std::optional<DrawLog> drawLog;
   if (options.traceDraws) drawLog.emplace(host.canvas());
   platform::Canvas& canvas = drawLog ? static_cast<platform::Canvas&>(*drawLog) : host.canvas();
-  const trace::Writer traceWriter(table);
+  trace::Writer traceWriter(table);
 
   MainLoop loop(host, canvas, input, table);
   long pass = 0;

@@ -34,7 +34,7 @@ int RunOutputs::open() {
   return -1;
 }
 
-bool RunOutputs::trace(const std::string& line) {
+bool RunOutputs::trace(std::string_view line) {
   if (trace_.append(line)) return true;
   report(trace_);
   return false;
