@@ -24,7 +24,9 @@ class RunOutputs {
 
   OutputFile* record() { return options_.record.empty() ? nullptr : &record_; }
   bool tracing() const { return !options_.trace.empty(); }
-  // false when the line could not be written: the run stops.
+  // false when the line could not be written: the run stops. Headless, the
+  // lines are written 64 KiB at a time (finish() writes the rest); in a
+  // window each is written at once, for whoever follows the trace live.
   bool trace(std::string_view line);
   bool screenshotDue(long pass) const;
   // Saves the screenshots asked for at the end of `pass`; false on a failure.
