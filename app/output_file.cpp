@@ -9,6 +9,7 @@
 #include <cstring>
 
 OutputFile::~OutputFile() {
+  (void)flush();
   if (ownFd_ && fd_ >= 0) ::close(fd_);
 }
 
@@ -56,6 +57,19 @@ bool OutputFile::truncate() {
 
 bool OutputFile::append(std::string_view text) {
   if (failed_ || fd_ < 0) return false;
+  if (holdLimit_ == 0) return write(text);
+  held_.append(text);
+  return held_.size() < holdLimit_ || flush();
+}
+
+bool OutputFile::flush() {
+  if (held_.empty()) return !failed_;
+  const bool written = !failed_ && fd_ >= 0 && write(held_);
+  held_.clear();  // keeps its capacity for the next lines
+  return written;
+}
+
+bool OutputFile::write(std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = regular_ ? ::pwrite(fd_, text.data() + done, text.size() - done, end_ + done)
@@ -63,8 +77,12 @@ bool OutputFile::append(std::string_view text) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
-      // Cut off the part of a line that made it, when the file allows it.
-      if (done > 0 && regular_) (void)::ftruncate(fd_, end_);
+      // Keep the whole lines that made it and cut off the part of one that
+      // did, when the file allows it.
+      const std::size_t lastNewline = text.substr(0, done).rfind('\n');
+      const std::size_t whole = lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+      if (done > whole && regular_) (void)::ftruncate(fd_, end_ + static_cast<off_t>(whole));
+      end_ += static_cast<off_t>(whole);
       return fail(error);
     }
     done += static_cast<std::size_t>(n);
@@ -74,7 +92,7 @@ bool OutputFile::append(std::string_view text) {
 }
 
 bool OutputFile::rewrite(off_t offset, std::string_view text) {
-  if (failed_ || fd_ < 0) return false;
+  if (!flush() || fd_ < 0) return false;
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, offset + done);
@@ -87,6 +105,7 @@ bool OutputFile::rewrite(off_t offset, std::string_view text) {
 }
 
 void OutputFile::discard() {
+  held_.clear();
   if (ownFd_ && fd_ >= 0) ::close(fd_);
   if (ownFd_ && created_) ::unlink(name_.c_str());
   fd_ = -1;
@@ -95,6 +114,7 @@ void OutputFile::discard() {
 }
 
 bool OutputFile::close() {
+  (void)flush();  // a failure is in failed_, reported below
   if (fd_ < 0) return !failed_;
   const int fd = fd_;
   fd_ = -1;

@@ -1,6 +1,6 @@
 #pragma once
 // One file the run writes (a trace, a recording, a screenshot), written with
-// every write checked, a whole line at a time.
+// every write checked, whole lines at a time.
 
 #include <sys/types.h>
 
@@ -21,26 +21,41 @@ class OutputFile {
   // Empties a regular file; call it once every output is open and locked.
   bool truncate();
 
-  // Writes `text` (whole lines) at the end. On a failure a regular file is cut
-  // back to where `text` began, so it still ends on a whole line.
+  // From now on appended lines are held until about `bytes` have gathered
+  // and then written in one go: a line per write costs more than making the
+  // line, when nobody follows the file live. flush() and close() write the
+  // rest; so does the destructor, when an exception ends the run.
+  void holdUpTo(std::size_t bytes) {
+    holdLimit_ = bytes;
+    held_.reserve(bytes);
+  }
+
+  // Writes `text` (whole lines) at the end, or holds it. On a failure a
+  // regular file is cut back to its last whole line.
   bool append(std::string_view text);
+  // Writes the lines held; false when that fails (see append).
+  bool flush();
   // Overwrites bytes that were already written (regular files only).
   bool rewrite(off_t offset, std::string_view text);
-  // Closes the file, checking that too. Standard output stays open.
+  // Writes what is held and closes the file, checking both. Standard output
+  // stays open.
   bool close();
-  // Closes the file unchecked and removes it if open() created it.
+  // Closes the file unchecked, drops what is held and removes the file if
+  // open() created it.
   void discard();
 
   // A regular file, which can be rewritten in place; not a pipe or a device.
   bool seekable() const { return regular_; }
   bool isOpen() const { return fd_ >= 0; }
   bool failed() const { return failed_; }
+  // Where the next write lands (lines still held not counted).
   off_t end() const { return end_; }
   // "NAME: what went wrong", NAME being the path or "standard output".
   const std::string& error() const { return error_; }
 
  private:
   bool fail(int error);
+  bool write(std::string_view text);
 
   std::string name_;
   int fd_ = -1;
@@ -50,4 +65,6 @@ class OutputFile {
   bool failed_ = false;
   off_t end_ = 0;
   std::string error_;
+  std::size_t holdLimit_ = 0;  // 0: every line written at once
+  std::string held_;
 };

@@ -132,12 +132,13 @@ int run(const Options& options) {
   std::optional<DrawLog> drawLog;
   if (options.traceDraws) drawLog.emplace(host.canvas());
   platform::Canvas& canvas = drawLog ? static_cast<platform::Canvas&>(*drawLog) : host.canvas();
-  const trace::Writer traceWriter(table);
+  trace::Writer traceWriter(table);
 
   MainLoop loop(host, canvas, input, table, texts::forLanguage(options.language));
   long pass = 0;
-  // Each pass's trace line is written whole as soon as the pass ends. A
-  // failed write or SIGINT/SIGTERM ends the run between two passes.
+  // Each pass's trace line is made whole as soon as the pass ends and
+  // written at once in a window, in 64 KiB pieces headless. A failed write
+  // or SIGINT/SIGTERM ends the run between two passes.
   bool writing = !recorder || recorder->start();
   // Losing the display mid-game ends the run at once, its outputs closed
   // on whole lines.

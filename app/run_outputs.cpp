@@ -5,6 +5,12 @@
 #include "app/quote.h"
 #include "app/screenshot_file.h"
 
+namespace {
+// Some twenty lines of play with draws: a write per 64 KiB costs next to
+// nothing, and a run that fails to write stops soon after it starts.
+constexpr std::size_t kHeldTraceBytes = 64 << 10;
+}  // namespace
+
 void RunOutputs::report(const OutputFile& file) {
   failed_ = true;
   for (const OutputFile* done : reported_)
@@ -31,10 +37,11 @@ int RunOutputs::open() {
       return kExitOutput;
     }
   }
+  if (options_.headless) trace_.holdUpTo(kHeldTraceBytes);
   return -1;
 }
 
-bool RunOutputs::trace(const std::string& line) {
+bool RunOutputs::trace(std::string_view line) {
   if (trace_.append(line)) return true;
   report(trace_);
   return false;

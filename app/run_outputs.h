@@ -3,6 +3,7 @@
 // after the start-up checks to the exit code they call for.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/options.h"
@@ -23,8 +24,10 @@ class RunOutputs {
 
   OutputFile* record() { return options_.record.empty() ? nullptr : &record_; }
   bool tracing() const { return !options_.trace.empty(); }
-  // false when the line could not be written: the run stops.
-  bool trace(const std::string& line);
+  // false when the line could not be written: the run stops. Headless, the
+  // lines are written 64 KiB at a time (finish() writes the rest); in a
+  // window each is written at once, for whoever follows the trace live.
+  bool trace(std::string_view line);
   bool screenshotDue(long pass) const;
   // Saves the screenshots asked for at the end of `pass`; false on a failure.
   bool takeScreenshots(long pass, platform::SdlHost& host);
