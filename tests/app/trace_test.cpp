@@ -16,6 +16,7 @@
 #include <random>
 
 #include "app/title.h"
+#include "game/texts.h"
 #include "play/tick.h"
 #include "tests/support/sim.h"
 
@@ -221,15 +222,17 @@ std::vector<std::string> textsToWrite() {
   testing_support::CanvasLog canvas;
   DrawLog log(canvas);
   platform::Font font;
-  drawTitle(log, font);
-  drawTitle(log, font);
   Game game = makeGame(testImages());
   game.special(kRelay).hidden = true;  // stage 1, where the help is shown
-  play::drawHelp(game, log);
+  for (const texts::Table* words : {&texts::kJapanese, &texts::kEnglish}) {
+    drawTitle(log, font, *words);
+    drawTitle(log, font, *words);
+    play::drawHelp(game, log, *words);
+  }
   std::vector<std::string> texts;
   for (const DrawCall& call : log.calls())
     if (call.kind == DrawCall::Kind::Text) texts.push_back(call.text);
-  EXPECT_GE(texts.size(), 9u) << "the title's and the help's texts";
+  EXPECT_GE(texts.size(), 18u) << "the title's and the help's texts, in both languages";
   for (const char* hostile :
        {"", "\"quoted\"", "back\\slash", "new\nline\ttab\rreturn\bback\fform", "\x01\x07 and \x10\x19\x7f",
         "a/b </script>", "emoji \xF0\x9F\x8E\xAE", "line separator \xE2\x80\xA8", "全角　スペース"})
