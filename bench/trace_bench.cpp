@@ -21,6 +21,7 @@
 
 #include "app/draw_log.h"
 #include "app/main_loop.h"
+#include "game/texts.h"
 #include "app/script.h"
 #include "app/trace.h"
 #include "game/images.h"
@@ -60,7 +61,7 @@ PlayThrough playClear() {
   for (int id = 0; id < images::kCount; ++id)
     play.table[id] = host.loadImage(images::kFiles[id]).value_or(platform::Bitmap{});
   DrawLog log(host.canvas());
-  MainLoop loop(host, log, input, play.table);
+  MainLoop loop(host, log, input, play.table, texts::kJapanese);
   while (loop.runPass()) {
     if (loop.mode() == Mode::Play && loop.game()) play.passes.push_back({*loop.game(), log.calls()});
     log.clear();
