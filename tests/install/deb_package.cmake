@@ -29,6 +29,19 @@ if(NOT code EQUAL 0)
   message(FATAL_ERROR "lintian finds errors in ${debs} (${code}):\n${out}\n${err}")
 endif()
 
+# The release the package says it is must be the one its changelog and its
+# AppStream file announce last.
+execute_process(COMMAND dpkg-deb -f ${debs} Version OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(STRINGS ${SOURCE}/dist/changelog first LIMIT_COUNT 1)
+string(FIND "${first}" "nupureo (${version}) " at)
+file(READ ${SOURCE}/dist/io.github.nupureo.Nupureo.metainfo.xml metainfo)
+string(REGEX MATCH "<release version=\"([^\"]*)\"" release "${metainfo}")
+set(released "${CMAKE_MATCH_1}")
+if(NOT at EQUAL 0 OR NOT released STREQUAL version)
+  message(FATAL_ERROR "the package is version ${version}, but dist/changelog begins '${first}' "
+    "and the AppStream file's first release is '${released}': give the new release an entry in both")
+endif()
+
 set(unpacked ${WORK}/unpacked)
 file(REMOVE_RECURSE ${unpacked})
 execute_process(COMMAND dpkg-deb -x ${debs} ${unpacked} RESULT_VARIABLE code ERROR_VARIABLE err)
