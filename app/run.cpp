@@ -1,14 +1,13 @@
 #include "app/run.h"
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/draw_log.h"
+#include "app/image_folders.h"
 #include "app/main_loop.h"
 #include "app/output_checks.h"
-#include "app/quote.h"
 #include "app/recorder.h"
 #include "app/run_outputs.h"
 #include "app/script.h"
@@ -18,12 +17,9 @@
 #include "game/texts.h"
 #include "platform/desktop.h"
 #include "platform/display_loss.h"
-#include "platform/file_kind.h"
 #include "platform/sdl_host.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kExitStartUp = 1;
 constexpr int kExitUsage = 2;
@@ -40,37 +36,6 @@ int startUpError(const std::string& message, bool window) {
   return kExitStartUp;
 }
 
-// The images live in 画像/ under the working directory, as they always did;
-// failing that, next to the executable, so the binary runs from anywhere.
-std::string imageRoot() {
-  std::error_code ec;
-  if (fs::is_directory("画像", ec)) return {};
-  const std::string exeFolder = platform::executableFolder();
-  if (!exeFolder.empty() && fs::is_directory(fs::path(exeFolder) / "画像", ec)) return exeFolder;
-  return {};
-}
-
-// One folder the images may be in, and what is there when it is not a folder.
-std::string folderState(const std::string& path) {
-  const platform::FileKind kind = platform::fileKind(path);
-  const std::string shown = quote::printable(path);
-  if (kind == platform::FileKind::Folder) return shown;
-  if (kind == platform::FileKind::Missing) return shown + " (no such folder)";
-  return shown + " (" + platform::describe(kind) + ", not a folder)";
-}
-
-// Where the images were looked for, for the message that says one cannot be loaded.
-std::string lookedIn(const std::string& root) {
-  std::error_code ec;
-  const std::string cwd = (fs::current_path(ec) / "画像").string();
-  const std::string exe = platform::executableFolder();
-  const std::string beside = exe.empty() ? "" : (fs::path(exe) / "画像").lexically_normal().string();
-  if (!root.empty()) return folderState(cwd) + " and " + quote::printable(beside);
-  if (platform::fileKind(cwd) == platform::FileKind::Folder || beside.empty() || beside == cwd)
-    return folderState(cwd);
-  return folderState(cwd) + " and " + folderState(beside);
-}
-
 }  // namespace
 
 int run(const Options& options) {
@@ -84,7 +49,8 @@ int run(const Options& options) {
     replay.emplace(std::move(lines));
   }
   // The outputs are only looked at here; they are created once the game has started.
-  const std::string root = imageRoot();
+  const std::vector<std::string> imageFolders = image_folders::candidates();
+  const std::string root = image_folders::chosen(imageFolders);
   if (std::string error = output_checks::check(options, root); !error.empty()) return usageError(error);
 
   const bool window = !options.headless;
@@ -92,19 +58,16 @@ int run(const Options& options) {
                          platform::WindowShape{options.scale, options.fullscreen});
   host.setImageRoot(root);
   if (!host.start()) return startUpError(host.lastError(), window);
-  if (options.verbose) {
-    std::error_code ec;
-    const fs::path folder = root.empty() ? fs::current_path(ec) / "画像" : fs::path(root) / "画像";
-    std::cerr << "nupureo: " << host.describe() << "; images from " << folder.string() << "\n";
-  }
+  if (options.verbose)
+    std::cerr << "nupureo: " << host.describe() << "; images from " << image_folders::imagesIn(root) << "\n";
   // Every image is loaded once, here; each play-through is built from the table.
   images::Table table;
   for (int id = 0; id < images::kCount; ++id) {
     const std::optional<platform::Bitmap> bitmap = host.loadImage(images::kFiles[id]);
     if (!bitmap) {
       host.end();
-      return startUpError(std::string("cannot load the image \"") + images::kFiles[id] +
-                              "\": " + host.lastError() + "; looked in " + lookedIn(root) +
+      return startUpError(std::string("cannot load the image \"") + images::kFiles[id] + "\": " +
+                              host.lastError() + "; looked in " + image_folders::lookedIn(imageFolders) +
                               ". Run the game from the folder that holds 画像/ (or keep 画像/ next to the "
                               "program), and restore the file: tools/make_images writes all twelve.",
                           window);

@@ -8,6 +8,7 @@
 
 #include "platform/canvas.h"
 #include "platform/picture_fit.h"
+#include "platform/window_icon.h"
 
 namespace platform {
 
@@ -204,6 +205,7 @@ bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error)
   }
   if (!makePicture(screen, error)) return false;
   setPacing(screen);
+  setWindowIcon(screen.window);
   SDL_ShowWindow(screen.window);
   // A new window should be the active one; without a window manager nobody
   // else would give it the keyboard.

@@ -2,6 +2,10 @@
 // folder named on the command line. The committed files under 画像/ are this
 // program's output; a test regenerates them and compares byte for byte.
 //
+// With --icon SIZE FILE.png it draws the program's icon instead, from the same
+// table: the player's ball standing on a green foothold, scaled to SIZE, on a
+// transparent background. The build makes the icons; none is committed.
+//
 // Pure black is the transparent colour when the game draws these images, so it
 // is used only where the picture should show through; every opaque pixel goes
 // through opaque(), which lifts pure black to (1, 1, 1).
@@ -9,10 +13,14 @@
 // All drawing is integer arithmetic so the output is the same on every machine.
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -63,13 +71,21 @@ constexpr Rgb mix(Rgb a, Rgb b, int t) {
   return {a.r + (b.r - a.r) * t / 256, a.g + (b.g - a.g) * t / 256, a.b + (b.b - a.b) * t / 256};
 }
 
+constexpr bool isTransparent(Rgb c) {
+  return c.r == kTransparent.r && c.g == kTransparent.g && c.b == kTransparent.b;
+}
+
+// Draws on the surface with its origin at (originX, originY). On a surface with
+// an alpha channel the transparent colour is drawn fully transparent.
 class Canvas {
  public:
-  explicit Canvas(SDL_Surface* surface) : surface_(surface) {}
+  explicit Canvas(SDL_Surface* surface, int originX = 0, int originY = 0)
+      : surface_(surface), originX_(originX), originY_(originY) {}
 
   void fill(int x, int y, int w, int h, Rgb c) {
-    SDL_Rect rect{x, y, w, h};
-    SDL_FillRect(surface_, &rect, SDL_MapRGB(surface_->format, Uint8(c.r), Uint8(c.g), Uint8(c.b)));
+    SDL_Rect rect{originX_ + x, originY_ + y, w, h};
+    const Uint8 alpha = isTransparent(c) ? 0 : 255;
+    SDL_FillRect(surface_, &rect, SDL_MapRGBA(surface_->format, Uint8(c.r), Uint8(c.g), Uint8(c.b), alpha));
   }
   void dot(int x, int y, Rgb c) { fill(x, y, 1, 1, c); }
   // A ring of the given thickness along the inside of the rectangle.
@@ -82,6 +98,7 @@ class Canvas {
 
  private:
   SDL_Surface* surface_;
+  int originX_, originY_;
 };
 
 void drawBall(Canvas& canvas, const Picture& picture) {
@@ -154,11 +171,68 @@ bool writeImage(const Picture& picture, const std::filesystem::path& folder) {
   return ok;
 }
 
+// Used in constant expressions only, so a name not in the table fails the build.
+constexpr const Picture& picture(std::string_view name) {
+  for (const Picture& p : kImages)
+    if (name == p.name) return p;
+  throw "no such picture in kImages";
+}
+
+// The table's picture at another size.
+Picture scaled(const Picture& p, int width, int height, int border) {
+  Picture out = p;
+  out.width = width;
+  out.height = height;
+  out.border = border;
+  return out;
+}
+
+// The ball (30 px) standing on a foothold (40×8), scaled so that the pair
+// with a little margin fills the square.
+bool writeIcon(int size, const char* path) {
+  constexpr const Picture& ball = picture("tama.bmp");
+  constexpr const Picture& green = picture("sikaku4.bmp");
+  constexpr int kSpan = 44;  // the foothold's width plus a margin, in game pixels
+  const int greenW = size * green.width / kSpan, greenH = size * green.height / kSpan;
+  const int ballD = size * ball.width / kSpan;
+  const int border = size / kSpan > 0 ? size / kSpan : 1;
+  const int top = (size - ballD - greenH) / 2;
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    std::fprintf(stderr, "make_images: %s: %s\n", path, SDL_GetError());
+    return false;
+  }
+  Canvas whole(surface);
+  whole.fill(0, 0, size, size, kTransparent);
+  Canvas ballCanvas(surface, (size - ballD) / 2, top);
+  draw(ballCanvas, scaled(ball, ballD, ballD, 0));
+  Canvas greenCanvas(surface, (size - greenW) / 2, top + ballD);
+  draw(greenCanvas, scaled(green, greenW, greenH, border));
+  const bool ok = IMG_SavePNG(surface, path) == 0;
+  if (!ok) std::fprintf(stderr, "make_images: %s: %s\n", path, IMG_GetError());
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+int iconMain(const char* sizeText, const char* path) {
+  int size = 0;
+  const char* end = sizeText + std::strlen(sizeText);
+  const auto [ptr, ec] = std::from_chars(sizeText, end, size);
+  if (ec != std::errc() || ptr != end || size < 16 || size > 1024) {
+    std::fprintf(stderr, "make_images: --icon takes a size from 16 to 1024 pixels, not \"%s\"\n", sizeText);
+    return 2;
+  }
+  return writeIcon(size, path) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) return iconMain(argv[2], argv[3]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argc > 0 ? argv[0] : "make_images");
+    const char* self = argc > 0 ? argv[0] : "make_images";
+    std::fprintf(stderr, "usage: %s <output folder>\n       %s --icon <size> <file.png>\n", self, self);
     return 2;
   }
   const std::filesystem::path folder(argv[1]);

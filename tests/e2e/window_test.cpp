@@ -304,6 +304,8 @@ class ErrorBox : public ::testing::Test {
   void SetUp() override {
     if (x.programsMissing()) GTEST_SKIP() << x.error();
     ASSERT_TRUE(x.ok()) << "the X session could not be set up: " << x.error();
+    if (std::filesystem::is_directory(NUPUREO_DATA_DIR "/画像"))
+      GTEST_SKIP() << "the game is installed in " NUPUREO_DATA_DIR ", where any copy of it finds its images";
     // A copy of the program with no 画像 beside it, run in an empty folder:
     // the images are missing wherever it looks.
     std::filesystem::create_directory(dir.path("bin"));

@@ -367,7 +367,10 @@ TEST(HostileInputs, BadOptionValuesAreEscapedAndCutShort) {
 }
 
 TEST(HostileInputs, AnImagesFolderThatIsAFileIsNamedAsOne) {
-  // A copy of the program with no 画像 beside it: only the working directory counts.
+  // A copy of the program with no 画像 beside it and nothing installed around
+  // it: every place is looked in, each named with what is there.
+  if (fs::is_directory(NUPUREO_DATA_DIR "/画像"))
+    GTEST_SKIP() << "the game is installed in " NUPUREO_DATA_DIR ", where any copy of it finds its images";
   TempDir dir;
   const std::string binary = dir.path("nupureo");
   fs::copy_file(NUPUREO_BINARY, binary);
@@ -376,8 +379,11 @@ TEST(HostileInputs, AnImagesFolderThatIsAFileIsNamedAsOne) {
   const ChildRun run =
       spawn({.args = {"--headless", "--replay", "run.txt"}, .folder = dir.path(), .binary = binary});
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_NE(run.err.find("looked in " + dir.path() + "/画像 (a file, not a folder)."), std::string::npos)
+  EXPECT_NE(run.err.find("looked in " + dir.path() + "/画像 (a file, not a folder), "), std::string::npos)
       << run.err;
+  const std::string installed =
+      (fs::path(dir.path()) / NUPUREO_DATA_FROM_BIN / "画像").lexically_normal().string();
+  EXPECT_NE(run.err.find(installed + " (no such folder)"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("neither exists"), std::string::npos) << run.err;
   EXPECT_EQ(lines(run.err), 1) << run.err;
 }

@@ -1,0 +1,65 @@
+#include "app/image_folders.h"
+
+#include <filesystem>
+
+#include "app/quote.h"
+#include "platform/data_folders.h"
+#include "platform/file_kind.h"
+
+namespace image_folders {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kImages = "画像";
+
+bool holdsImages(const std::string& candidate) {
+  return platform::fileKind(imagesIn(candidate)) == platform::FileKind::Folder;
+}
+
+// One place looked in, and what is there when it is not a folder.
+std::string folderState(const std::string& path) {
+  const platform::FileKind kind = platform::fileKind(path);
+  const std::string shown = quote::printable(path);
+  if (kind == platform::FileKind::Folder) return shown;
+  if (kind == platform::FileKind::Missing) return shown + " (no such folder)";
+  return shown + " (" + platform::describe(kind) + ", not a folder)";
+}
+
+}  // namespace
+
+std::vector<std::string> candidates() {
+  std::vector<std::string> all{""};
+  std::error_code ec;
+  const std::string cwd = fs::current_path(ec).string();
+  for (const std::string& folder : platform::dataFolders())
+    if (folder != cwd) all.push_back(folder);
+  return all;
+}
+
+std::string chosen(const std::vector<std::string>& candidates) {
+  for (const std::string& candidate : candidates)
+    if (holdsImages(candidate)) return candidate;
+  return {};
+}
+
+std::string imagesIn(const std::string& candidate) {
+  std::error_code ec;
+  const fs::path base = candidate.empty() ? fs::current_path(ec) : fs::path(candidate);
+  return (base / kImages).lexically_normal().string();
+}
+
+std::string lookedIn(const std::vector<std::string>& candidates) {
+  std::vector<std::string> places;
+  for (const std::string& candidate : candidates) {
+    places.push_back(folderState(imagesIn(candidate)));
+    if (holdsImages(candidate)) break;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < places.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == places.size() ? " and " : ", ") + places[i];
+  return text;
+}
+
+}  // namespace image_folders

@@ -1,0 +1,25 @@
+#include "platform/window_icon.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "platform/data_folders.h"
+#include "platform/file_kind.h"
+
+namespace platform {
+
+void setWindowIcon(SDL_Window* window) {
+  for (const std::string& folder : dataFolders()) {
+    const std::string path = (std::filesystem::path(folder) / kWindowIconFile).string();
+    if (fileKind(path) != FileKind::Regular) continue;
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (icon == nullptr) continue;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+    return;
+  }
+}
+
+}  // namespace platform
