@@ -21,10 +21,10 @@
 
 #include "app/draw_log.h"
 #include "app/main_loop.h"
-#include "game/texts.h"
 #include "app/script.h"
 #include "app/trace.h"
 #include "game/images.h"
+#include "game/texts.h"
 #include "platform/sdl_host.h"
 
 extern char** environ;
