@@ -1,9 +1,8 @@
 #pragma once
 // A canvas that notes every drawing call of a pass and passes it on, for
-// traces (and for telling whether a pass drew what the one before drew).
+// traces.
 
-#include <string>
-#include <vector>
+#include <span>
 
 #include "platform/canvas.h"
 #include "platform/draw_list.h"
@@ -15,8 +14,8 @@ class DrawLog final : public platform::Canvas {
   explicit DrawLog(platform::Canvas& inner) : inner_(inner) {}
 
   // The calls since the last clear, in order.
-  const std::vector<DrawCall>& calls() const { return calls_; }
-  void clear() { calls_.clear(); }
+  std::span<const DrawCall> calls() const { return noted_.calls(); }
+  void clear() { noted_.clear(); }
 
   void image(int x, int y, int handle, bool transparent) override;
   void box(int x1, int y1, int x2, int y2, platform::Colour colour, bool filled) override;
@@ -24,5 +23,5 @@ class DrawLog final : public platform::Canvas {
 
  private:
   platform::Canvas& inner_;
-  std::vector<DrawCall> calls_;
+  platform::DrawList noted_;  // keeps its storage from pass to pass
 };

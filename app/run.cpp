@@ -115,8 +115,8 @@ int run(const Options& options) {
     if (!loop.runPass()) break;
     if (outputs.tracing()) {
       const Game* game = loop.game() ? &*loop.game() : nullptr;
-      writing =
-          outputs.trace(traceWriter.line(pass, loop.mode(), game, drawLog ? &drawLog->calls() : nullptr));
+      const std::span<const DrawCall> draws = drawLog ? drawLog->calls() : std::span<const DrawCall>();
+      writing = outputs.trace(traceWriter.line(pass, loop.mode(), game, drawLog ? &draws : nullptr));
     }
     if (drawLog) drawLog->clear();
     writing = writing && outputs.takeScreenshots(pass, host);

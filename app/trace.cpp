@@ -248,7 +248,7 @@ Writer::Writer(const images::Table& images) : json_(std::make_unique<Json>()) {
 }
 
 // Each call is an array: [kind, x, y, ...].
-void Writer::drawList(const std::vector<DrawCall>& draws) {
+void Writer::drawList(std::span<const DrawCall> draws) {
   static const std::string kUnnamed;
   JsonWriter& out = json_->out;
   out.StartArray();
@@ -289,7 +289,8 @@ void Writer::drawList(const std::vector<DrawCall>& draws) {
   out.EndArray();
 }
 
-std::string_view Writer::line(long pass, Mode mode, const Game* game, const std::vector<DrawCall>* draws) {
+std::string_view Writer::line(long pass, Mode mode, const Game* game,
+                              const std::span<const DrawCall>* draws) {
   JsonWriter& out = json_->out;
   json_->line.Clear();
   out.Reset(json_->line);

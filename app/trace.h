@@ -6,6 +6,7 @@
 // order, number forms, escapes) stays exactly what it has always been.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +29,11 @@ class Writer {
   // be null (no "draws" key). The line is built in a buffer kept from pass
   // to pass, so a steady run allocates nothing here. Throws
   // std::runtime_error on a drawn text that is not UTF-8.
-  std::string_view line(long pass, Mode mode, const Game* game, const std::vector<DrawCall>* draws);
+  std::string_view line(long pass, Mode mode, const Game* game, const std::span<const DrawCall>* draws);
 
  private:
   struct Json;  // RapidJSON, seen by trace.cpp alone
-  void drawList(const std::vector<DrawCall>& draws);
+  void drawList(std::span<const DrawCall> draws);
 
   std::vector<std::string> names_;  // by handle
   std::unique_ptr<Json> json_;

@@ -132,7 +132,7 @@ Drawn drawsOf(int stage) {
   DrawLog log(scene.host.canvas());
   for (int i = 0; i < kFramesPerRun; ++i) {
     scene.frame(stage, log);
-    drawn.frames.push_back(log.calls());
+    drawn.frames.emplace_back(log.calls().begin(), log.calls().end());
     log.clear();
   }
   return drawn;

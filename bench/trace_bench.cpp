@@ -63,7 +63,8 @@ PlayThrough playClear() {
   DrawLog log(host.canvas());
   MainLoop loop(host, log, input, play.table, texts::kJapanese);
   while (loop.runPass()) {
-    if (loop.mode() == Mode::Play && loop.game()) play.passes.push_back({*loop.game(), log.calls()});
+    if (loop.mode() == Mode::Play && loop.game())
+      play.passes.push_back({*loop.game(), {log.calls().begin(), log.calls().end()}});
     log.clear();
   }
   host.end();
@@ -83,7 +84,8 @@ void BM_TraceLine(benchmark::State& state) {
   long pass = 0;
   for (auto _ : state) {
     const Pass& p = play.passes[next];
-    benchmark::DoNotOptimize(writer.line(pass++, Mode::Play, &p.game, draws ? &p.draws : nullptr));
+    const std::span<const DrawCall> drawn(p.draws);
+    benchmark::DoNotOptimize(writer.line(pass++, Mode::Play, &p.game, draws ? &drawn : nullptr));
     next = (next + 1) % play.passes.size();
   }
   state.counters["lines_per_second"] =

@@ -14,6 +14,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <span>
 
 #include "app/title.h"
 #include "game/texts.h"
@@ -39,7 +40,7 @@ class ReferenceWriter {
     }
   }
 
-  std::string line(long pass, Mode mode, const Game* game, const std::vector<DrawCall>* draws) const {
+  std::string line(long pass, Mode mode, const Game* game, const std::span<const DrawCall>* draws) const {
     Json out = {{"pass", pass}, {"mode", mode == Mode::Title ? 1 : 0}, {"game", nullptr}};
     if (game != nullptr) out["game"] = gameState(*game);
     if (draws != nullptr) {
@@ -249,7 +250,8 @@ TEST(TraceWriter, WritesEveryTextAndHostileStringsAsTheReference) {
     call.kind = DrawCall::Kind::Text;
     call.text = text;
     call.colour = platform::makeColour(255, 128, 0);
-    const std::vector<DrawCall> draws = {call};
+    const std::vector<DrawCall> calls = {call};
+    const std::span<const DrawCall> draws(calls);
     EXPECT_EQ(w.fast.line(pass, Mode::Title, nullptr, &draws),
               w.reference.line(pass, Mode::Title, nullptr, &draws))
         << text;
@@ -268,7 +270,8 @@ TEST(TraceWriter, WritesOtherControlCharactersAsTheSameString) {
     call.text = "a";
     call.text += c;
     call.text += 'b';
-    const std::vector<DrawCall> draws = {call};
+    const std::vector<DrawCall> calls = {call};
+    const std::span<const DrawCall> draws(calls);
     const nlohmann::json fast = nlohmann::json::parse(w.fast.line(0, Mode::Title, nullptr, &draws));
     const nlohmann::json reference = nlohmann::json::parse(w.reference.line(0, Mode::Title, nullptr, &draws));
     EXPECT_EQ(fast, reference) << static_cast<int>(c);
@@ -285,7 +288,8 @@ TEST(TraceWriter, RefusesATextThatIsNotUtf8) {
     DrawCall call;
     call.kind = DrawCall::Kind::Text;
     call.text = bad;
-    const std::vector<DrawCall> draws = {call};
+    const std::vector<DrawCall> calls = {call};
+    const std::span<const DrawCall> draws(calls);
     EXPECT_THROW(w.fast.line(1, Mode::Play, &game, &draws), std::runtime_error) << bad;
     EXPECT_THROW(w.reference.line(1, Mode::Play, &game, &draws), nlohmann::json::exception) << bad;
     EXPECT_EQ(w.fast.line(2, Mode::Play, &game, nullptr), w.reference.line(2, Mode::Play, &game, nullptr));
@@ -352,7 +356,8 @@ TEST(TraceWriter, WritesChangingStatesAndDrawsAsTheReference) {
     }
     const Mode mode = chance(20) ? Mode::Title : Mode::Play;
     const Game* state = chance(10) ? nullptr : &game;
-    const std::vector<DrawCall>* drawn = chance(30) ? nullptr : &draws;
+    const std::span<const DrawCall> view(draws);
+    const std::span<const DrawCall>* drawn = chance(30) ? nullptr : &view;
     ASSERT_EQ(w.fast.line(pass, mode, state, drawn), w.reference.line(pass, mode, state, drawn))
         << "pass " << pass;
   }
