@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "tests/e2e/real_window.h"
 
@@ -128,8 +129,24 @@ TEST_F(LargeScreen, TwiceTheSizePixelForPixelWithClicksInGameCoordinatesAndAScre
   EXPECT_EQ(std::filesystem::path(saved).filename().string().rfind("nupureo-", 0), 0u) << saved;
   EXPECT_TRUE(loadPng(saved) == title) << "the F12 screenshot is not the title picture";
 
-  // A click at window (640, 320) is a click at game (320, 160).
   ASSERT_FALSE(holdUntil("Return", playing).is_null()) << "Enter did not start play" << report();
+  // In colour too (the title is only white on black): the floor and the red
+  // start block, each game pixel a 2x2 square.
+  const json standing = trace->waitFor(
+      [](const json& pass) { return playing(pass) && pass["game"]["player"]["onGround"] == true; },
+      kPatience);
+  ASSERT_FALSE(standing.is_null()) << "the player did not come to stand" << report();
+  ASSERT_TRUE(trace->waitForCount(standing["pass"].get<long>() + 2, kPatience)) << report();
+  const Picture play = captured(1280, 960);
+  for (auto [gameX, gameY, file] :
+       {std::tuple{40, 440, "sikaku,320,60.bmp"}, std::tuple{600, 440, "sikaku,320,60.bmp"},
+        std::tuple{50, 365, "sikaku8.bmp"}})
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx)
+        EXPECT_EQ(play.pixels[(gameY * 2 + dy) * 1280 + gameX * 2 + dx], centreColour(file))
+            << file << " at game (" << gameX << ", " << gameY << ")";
+
+  // A click at window (640, 320) is a click at game (320, 160).
   x.run("xdotool mousemove --window " + std::to_string(window) + " 639 320 mousemove_relative 1 0");
   ASSERT_FALSE(trace->waitFor([](const json& pass) { return cursorAt(pass, 320, 160); }, kPatience).is_null())
       << "the game did not see the pointer at 320,160" << report();
