@@ -189,16 +189,27 @@ TEST(HostileInputs, DamagedImagesAreRefusedAtOnceWithFlatMemory) {
        "it is a character device, not a file"},
       {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder, not a file"},
   };
-  for (const HostileImage& image : images) {
-    SCOPED_TRACE(image.label);
+  // The memory of a start that is refused over a missing image: what every
+  // refusal below may use, give or take far less than the smallest picture
+  // they claim (4096x4096, 64 MiB). Measured, as a sanitizer build's idle
+  // program is much larger than a normal one's.
+  const auto refusal = [&](const std::function<void(const fs::path&)>& make) {
     TempDir dir;
     fs::copy(fs::path(NUPUREO_SOURCE_DIR) / "画像", dir.path("画像"), fs::copy_options::recursive);
     const fs::path tama = fs::path(dir.path("画像")) / "tama.bmp";
     fs::remove(tama);
-    image.make(tama);
+    if (make) make(tama);
     std::ofstream(dir.path("run.txt")) << "5 enter 0 0 0\n";
+    return spawn({.args = {"--headless", "--replay", "run.txt"}, .folder = dir.path()});
+  };
+  const ChildRun missing = refusal(nullptr);
+  ASSERT_EQ(missing.exitCode, 1) << missing.err;
+  const long refusedPeakKb = missing.peakKb;
+  constexpr long kMaxExtraKb = 16 * 1024;
+  for (const HostileImage& image : images) {
+    SCOPED_TRACE(image.label);
 
-    const ChildRun run = spawn({.args = {"--headless", "--replay", "run.txt"}, .folder = dir.path()});
+    const ChildRun run = refusal(image.make);
     report(image.label, run);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1) << run.err;
@@ -206,7 +217,8 @@ TEST(HostileInputs, DamagedImagesAreRefusedAtOnceWithFlatMemory) {
     EXPECT_NE(run.err.find(image.reason), std::string::npos) << run.err;
     EXPECT_EQ(lines(run.err), 1) << run.err;
     EXPECT_LT(run.seconds, kMaxSeconds);
-    EXPECT_LT(run.peakKb, kMaxPeakKb);
+    EXPECT_LT(run.peakKb, refusedPeakKb + kMaxExtraKb)
+        << "a refusal over a missing image peaks at " << refusedPeakKb << " kB";
   }
 }
 
