@@ -1,10 +1,12 @@
 // Every line of every language fits the 640x480 screen as the game draws it:
 // the title (in both of its weights) and the help lines, measured by the
-// platform's own text renderer in the game's font.
+// platform's own text renderer in the game's font. The cut-down font the
+// browser and Windows builds carry draws each of them exactly as the full one.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -75,22 +77,73 @@ class TextsFit : public ::testing::TestWithParam<texts::Language> {
   SDL_Renderer* renderer = nullptr;
 };
 
-TEST_P(TextsFit, EveryLineEndsOnTheScreen) {
-  const texts::Table& words = texts::forLanguage(GetParam());
+// Every line the game draws in the language: the title in both of its
+// weights, then the help lines of stage 1.
+std::vector<Drawn> everyLine(platform::SdlText& text, SDL_Renderer* renderer, texts::Language language) {
+  const texts::Table& words = texts::forLanguage(language);
   MeasuringCanvas canvas(text, renderer);
   platform::Font font;  // as the game starts: the first title is drawn heavier
   drawTitle(canvas, font, words);
   drawTitle(canvas, font, words);
   play::drawHelp(makeGame(testing_support::testImages()), canvas, words);
+  return canvas.drawn;
+}
 
-  ASSERT_EQ(canvas.drawn.size(), 4u + 4u + 5u);
-  for (const Drawn& line : canvas.drawn) {
+TEST_P(TextsFit, EveryLineEndsOnTheScreen) {
+  const std::vector<Drawn> drawn = everyLine(text, renderer, GetParam());
+  ASSERT_EQ(drawn.size(), 4u + 4u + 5u);
+  for (const Drawn& line : drawn) {
     SCOPED_TRACE(line.text + " in size " + std::to_string(line.font.size) + ", thickness " +
                  std::to_string(line.font.thickness));
     ASSERT_GT(line.width, 0);
     EXPECT_LE(line.x + line.width, platform::kScreenWidth);
     EXPECT_LE(line.y + line.height, platform::kScreenHeight);
   }
+}
+
+// The line drawn alone at the top left of a black screen, as pixels.
+std::vector<std::uint32_t> picture(platform::SdlText& text, SDL_Renderer* renderer, SDL_Surface* surface,
+                                   const Drawn& line) {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  const platform::SdlText::Rendered* made =
+      text.render(renderer, line.text, platform::makeColour(255, 255, 255), line.font);
+  if (made == nullptr) return {};
+  const SDL_Rect at{0, 0, made->width, made->height};
+  SDL_RenderCopy(renderer, made->texture, nullptr, &at);
+  SDL_RenderPresent(renderer);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(surface->w) * surface->h);
+  for (int y = 0; y < surface->h; ++y)
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * surface->w],
+                static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                static_cast<std::size_t>(surface->w) * 4);
+  return pixels;
+}
+
+TEST_P(TextsFit, TheCutDownFontDrawsEveryLineAsTheFullFontDoes) {
+  // Compared with the font it was cut from, whatever face this machine's
+  // fontconfig would pick.
+  const platform::FontFile full{NUPUREO_FULL_FONT, 0, "IPAGothic"};
+  const platform::FontFile cut{NUPUREO_CUT_FONT, 0, "Nupureo Gothic"};
+  platform::SdlText fullText, cutText;
+  std::string error;
+  ASSERT_TRUE(fullText.start(full, error)) << error;
+  ASSERT_TRUE(cutText.start(cut, error)) << error;
+
+  const std::vector<Drawn> lines = everyLine(fullText, renderer, GetParam());
+  const std::vector<Drawn> cutLines = everyLine(cutText, renderer, GetParam());
+  ASSERT_EQ(lines.size(), cutLines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].text + " in size " + std::to_string(lines[i].font.size) + ", thickness " +
+                 std::to_string(lines[i].font.thickness));
+    ASSERT_GT(lines[i].width, 0);
+    EXPECT_EQ(cutLines[i].width, lines[i].width);
+    EXPECT_EQ(cutLines[i].height, lines[i].height);
+    const std::vector<std::uint32_t> expected = picture(fullText, renderer, surface, lines[i]);
+    EXPECT_EQ(picture(cutText, renderer, surface, lines[i]), expected);
+  }
+  fullText.stop();
+  cutText.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, TextsFit,
