@@ -41,13 +41,14 @@ TEST(Record, AKilledRecordingReplaysToTheSameTracePrefix) {
   const int pid = testing_support::startGame({"--headless", "--replay", dir.path("drive.txt"), "--record",
                                               dir.path("rec.txt"), "--trace", dir.path("live.jsonl")},
                                              inFolder(NUPUREO_SOURCE_DIR), dir.path("out"), dir.path("err"));
-  // Kill it once it has been playing for a while.
+  // Kill it once it has been playing for a while, however slowly this
+  // machine starts it (a sanitizer build on a busy machine takes seconds).
   auto traced = [&] {
     std::error_code ec;
     const auto size = std::filesystem::file_size(dir.path("live.jsonl"), ec);
     return ec ? 0 : size;
   };
-  for (int i = 0; i < 400 && traced() < 2'000'000; ++i)
+  for (int i = 0; i < 12'000 && traced() < 2'000'000; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   kill(pid, SIGKILL);
   int status = 0;
@@ -60,10 +61,6 @@ TEST(Record, AKilledRecordingReplaysToTheSameTracePrefix) {
   long passes = 0;
   for (const auto& l : recorded) passes += l.passes;
 
-  std::filesystem::copy_file(dir.path("rec.txt"), "/tmp/failed_rec.txt",
-                             std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::copy_file(dir.path("drive.txt"), "/tmp/failed_drive.txt",
-                             std::filesystem::copy_options::overwrite_existing);
   const auto replayed = testing_support::runProgram({"--headless", "--replay", dir.path("rec.txt")});
   ASSERT_EQ(replayed.exitCode, 0);
   EXPECT_EQ(static_cast<long>(replayed.passes.size()), passes);
