@@ -181,6 +181,26 @@ TEST_F(WindowsBuild, DrawsWithTheBundledFontAndSaysSo) {
       << run.err;
 }
 
+// MS Gothic, where Windows has it, comes first: it is the face the game was
+// made with. Wine has none; a stand-in is put where Windows keeps it, for
+// this test only.
+TEST_F(WindowsBuild, PrefersTheSystemsMsGothic) {
+  const fs::path fonts = fs::path(NUPUREO_WINE_PREFIX) / "drive_c/windows/Fonts";
+  const fs::path standIn = fonts / "msgothic.ttc";
+  ASSERT_FALSE(fs::exists(standIn)) << "left over from an earlier run: " << standIn;
+  struct Removed {
+    fs::path path;
+    ~Removed() { fs::remove(path); }
+  } removed{standIn};
+  fs::create_directories(fonts);
+  fs::copy_file(NUPUREO_FULL_FONT, standIn);
+  const ProcessResult run = runWindows(
+      zip, {"--headless", "--replay", std::string(NUPUREO_REPLAYS) + "/title_and_start.txt", "--verbose"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(lf(run.err).find("; font MS Gothic (C:\\windows\\Fonts\\msgothic.ttc)"), std::string::npos)
+      << run.err;
+}
+
 // What goes wrong at start: the Windows build ends with the Linux build's
 // status and one-line message, in the same words.
 struct StartUpCase {
