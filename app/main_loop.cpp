@@ -29,3 +29,8 @@ bool MainLoop::runPass() {
   if (enter && game_) mode_ = Mode::Play;
   return true;
 }
+
+void MainLoop::drawFirstPass(platform::Canvas& canvas, const texts::Table& words) {
+  platform::Font font;
+  drawTitle(canvas, font, words);
+}

@@ -26,6 +26,9 @@ class MainLoop {
   // (the window was closed, the script is over): the loop is over and
   // nothing of the pass ran.
   bool runPass();
+  // What the first pass draws: the title, in the font the game starts with.
+  // A window prepares it while it opens.
+  static void drawFirstPass(platform::Canvas& canvas, const texts::Table& words);
 
   Mode mode() const { return mode_; }
   // The current play-through; none between the end of play and Enter.

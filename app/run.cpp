@@ -17,6 +17,7 @@
 #include "game/texts.h"
 #include "platform/desktop.h"
 #include "platform/display_loss.h"
+#include "platform/draw_list.h"
 #include "platform/sdl_host.h"
 
 namespace {
@@ -57,6 +58,9 @@ int run(const Options& options) {
   platform::SdlHost host(window ? platform::SdlHost::Kind::Window : platform::SdlHost::Kind::Headless,
                          platform::WindowShape{options.scale, options.fullscreen});
   host.setImageRoot(root);
+  platform::DrawList firstPicture;
+  MainLoop::drawFirstPass(firstPicture, texts::forLanguage(options.language));
+  host.prepareFirstPicture(firstPicture.calls());
   if (!host.start()) return startUpError(host.lastError(), window);
   if (options.verbose)
     std::cerr << "nupureo: " << host.describe() << "; images from " << image_folders::imagesIn(root) << "\n";

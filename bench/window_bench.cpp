@@ -1,7 +1,8 @@
 // The game's window on a private X server with a window manager:
 // - start-up: from exec to the first picture on the screen, for the game (its
 //   title) and for a bare SDL window (bench/bare_window.cpp), started in turn;
-//   the medians and their ratio;
+//   the medians and their ratio (NUPUREO_BENCH_BINARY names another build of
+//   the game, an older one say, to start in the same turns);
 // - the still title screen: CPU time over 20 s, from the scheduler's exact
 //   run time of every thread.
 
@@ -10,8 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,23 +94,31 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_bench: no X session: %s\n", x.error().c_str());
     return 1;
   }
-  std::vector<double> game, bare;
+  const char* other = std::getenv("NUPUREO_BENCH_BINARY");
+  std::vector<double> game, bare, otherGame;
   for (int i = 0; i < runs; ++i) {
     bare.push_back(firstPictureMs(x, {NUPUREO_BARE_WINDOW}));
     game.push_back(firstPictureMs(x, {NUPUREO_BINARY}));
+    if (other != nullptr) otherGame.push_back(firstPictureMs(x, {other}));
   }
-  for (double ms : game)
-    if (ms < 0) {
-      std::fprintf(stderr, "window_bench: a run showed nothing within 30 s\n");
-      return 1;
-    }
+  for (const std::vector<double>* times : {&game, &otherGame})
+    for (double ms : *times)
+      if (ms < 0) {
+        std::fprintf(stderr, "window_bench: a run showed nothing within 30 s\n");
+        return 1;
+      }
   const double g = median(game), b = median(bare);
   const double title = stillTitleCpu(x);
   std::printf(
       "| start-up to the first picture (median of %d) | game | bare SDL window | game / bare | target |\n",
       runs);
   std::printf("|---|---|---|---|---|\n");
-  std::printf("| under Xvfb + openbox | %.0f ms | %.0f ms | %.2f | at most 1.10 |\n\n", g, b, g / b);
+  std::printf("| under Xvfb + openbox | %.0f ms | %.0f ms | %.2f | at most 1.10 |\n", g, b, g / b);
+  if (other != nullptr) {
+    const double o = median(otherGame);
+    std::printf("| %s, in the same turns | %.0f ms | %.0f ms | %.2f | |\n", other, o, b, o / b);
+  }
+  std::printf("\n");
   std::printf("| the still title screen in the window | CPU of one core | target |\n|---|---|---|\n");
   std::printf("| 20 s, scheduler run time | %.2f %% | at most 0.5 %% |\n", title);
   return 0;

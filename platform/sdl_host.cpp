@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "platform/draw_list.h"
 #include "platform/files.h"
@@ -21,7 +22,8 @@ namespace {
 // How often an inactive window looks at its events and state while it waits.
 constexpr int kInactivePollMs = 20;
 
-// Font lookup walks every installed font, so it is done once per process.
+// fontconfig's start parses every configuration file it has, so the lookup
+// is done once per process.
 const FontFile& gameFont(std::string& error) {
   static std::optional<FontFile> found;
   static std::string lookupError;
@@ -46,13 +48,16 @@ struct SdlHost::Impl {
   LiveInput live;
   // The window draws a pass's calls only when they differ from those on the
   // screen, or the screen needs them again: a still picture costs nothing.
-  DrawList frame;         // this pass's calls
-  DrawList shown;         // the calls of the picture on the screen
-  bool rendered = false;  // the render target holds frame's picture
-  bool repaint = true;    // the window must be drawn again, even if frame is unchanged
+  std::vector<DrawCall> firstPicture;  // its texts are rendered while the window opens
+  DrawList frame;                      // this pass's calls
+  DrawList shown;                      // the calls of the picture on the screen
+  bool rendered = false;               // the render target holds frame's picture
+  bool repaint = true;                 // the window must be drawn again, even if frame is unchanged
   long framesShown = 0;
 
   Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
+  bool openWindowAndFont();
+  bool openOffscreenAndFont();
   bool pumpWindow();
   bool handle(const SDL_Event& event);
   void renderFrame();
@@ -76,6 +81,12 @@ void SdlHost::Impl::renderFrame() {
 
 // Shows the last pass's picture if it changed, and waits for the next pass.
 void SdlHost::Impl::presentWindow() {
+  // Before the first pass there is nothing to show: the window's first
+  // picture is the first pass's, a black one would only delay it.
+  if (framesShown == 0 && frame.calls().empty()) {
+    pacer.wait();
+    return;
+  }
   const bool changed = repaint || !frame.sameAs(shown);
   if (changed || screenshotWanted) renderFrame();
   if (screenshotWanted) saveScreenshotKey();
@@ -194,16 +205,40 @@ SdlHost::~SdlHost() {
   end();
 }
 
+// The font is looked up and the first picture's texts rendered on a thread of
+// their own while the window opens and the window manager maps it: the game's
+// first picture needs both. Only once
+// the video has started: SDL may start a D-Bus helper process then, and a
+// process forked while another thread holds a lock of the allocator can hang.
+bool SdlHost::Impl::openWindowAndFont() {
+  if (!startWindowVideo(screen, error)) return false;
+  std::string fontError;
+  bool textUp = false;
+  std::thread lookup([&] {
+    const FontFile& font = gameFont(fontError);
+    if (font.path.empty()) return;
+    textUp = canvas.text().start(font, fontError);
+    if (textUp) canvas.text().prepare(firstPicture);
+  });
+  const bool opened = openWindow(screen, shape, error);
+  lookup.join();
+  if (!opened) return false;
+  if (!textUp) error = fontError;
+  return textUp;
+}
+
+bool SdlHost::Impl::openOffscreenAndFont() {
+  const FontFile& font = gameFont(error);
+  if (font.path.empty()) return false;
+  return canvas.text().start(font, error) && openOffscreen(screen, error);
+}
+
 bool SdlHost::start() {
   Impl& p = *impl_;
   if (p.started) return true;
   p.error.clear();
   p.closed = false;
-  const FontFile& font = gameFont(p.error);
-  if (font.path.empty()) return false;
-  if (!p.canvas.text().start(font, p.error)) return false;
-  const bool opened =
-      p.kind == Kind::Window ? openWindow(p.screen, p.shape, p.error) : openOffscreen(p.screen, p.error);
+  const bool opened = p.kind == Kind::Window ? p.openWindowAndFont() : p.openOffscreenAndFont();
   if (!opened) {
     end();
     return false;
@@ -253,6 +288,10 @@ std::string SdlHost::describe() const {
 
 void SdlHost::setImageRoot(std::string folder) {
   impl_->imageRoot = std::move(folder);
+}
+
+void SdlHost::prepareFirstPicture(std::span<const DrawCall> calls) {
+  impl_->firstPicture.assign(calls.begin(), calls.end());
 }
 
 std::optional<Bitmap> SdlHost::loadImage(const std::string& path) {

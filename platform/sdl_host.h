@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/draw_list.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/sdl_window.h"
@@ -36,6 +38,9 @@ class SdlHost final : public Host {
 
   // Folder that relative image paths are resolved against; empty = working directory.
   void setImageRoot(std::string folder);
+  // The first picture's drawing, given before start(): a window renders its
+  // texts while it opens, so that the first picture shows without waiting for them.
+  void prepareFirstPicture(std::span<const DrawCall> calls);
   // A bitmap with pure black as its transparent colour; nothing when the file
   // is missing, not a regular file, damaged or not a BMP, or the host has not
   // started, and then lastError() says why ("it claims 30000×30000 pixels, …").

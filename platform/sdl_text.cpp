@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <climits>
 #include <cstdint>
 
 namespace platform {
@@ -50,6 +51,7 @@ bool SdlText::start(const FontFile& font, std::string& error) {
     return false;
   }
   file_ = font;
+  bytes_ = MappedFile(font.path);
   up_ = true;
   return true;
 }
@@ -61,8 +63,11 @@ void SdlText::dropTexts() {
 
 void SdlText::stop() {
   dropTexts();
+  for (auto& [key, surface] : ready_) SDL_FreeSurface(surface);
+  ready_.clear();
   for (auto& [key, f] : faces_) TTF_CloseFont(f);
   faces_.clear();
+  bytes_ = MappedFile();
   if (up_) TTF_Quit();
   up_ = false;
 }
@@ -70,7 +75,12 @@ void SdlText::stop() {
 TTF_Font* SdlText::face(int size, int level) {
   auto [it, fresh] = faces_.try_emplace({size, level}, nullptr);
   if (fresh) {
-    it->second = TTF_OpenFontIndex(file_.path.c_str(), size, file_.index);
+    // From memory when the file is mapped; SDL's memory streams end at 2 GiB.
+    const bool inMemory = !bytes_.empty() && bytes_.size() <= static_cast<std::size_t>(INT_MAX);
+    it->second = inMemory
+                     ? TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())),
+                                           1, size, file_.index)
+                     : TTF_OpenFontIndex(file_.path.c_str(), size, file_.index);
     if (it->second != nullptr) {
       TTF_SetFontHinting(it->second, TTF_HINTING_MONO);
       TTF_SetFontStyle(it->second, level > 0 ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
@@ -79,31 +89,59 @@ TTF_Font* SdlText::face(int size, int level) {
   return it->second;
 }
 
-const SdlText::Rendered* SdlText::render(SDL_Renderer* renderer, std::string_view text, Colour colour,
-                                         Font font) {
-  if (!up_) return nullptr;
+// The cache key: the text, a terminating zero, then size, weight and colour.
+void SdlText::makeKey(std::string_view text, Colour colour, Font font) {
   const int size = font.size > 0 ? font.size : kDefaultFontSize;
-  const int level = weightLevel(font.thickness);
   key_.assign(text);
   key_ += '\0';
   for (const std::uint32_t part :
-       {static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(level), colour})
+       {static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(weightLevel(font.thickness)), colour})
     key_.append(reinterpret_cast<const char*>(&part), sizeof part);
-  if (auto it = texts_.find(key_); it != texts_.end()) return &it->second;
+}
 
+// The text in its ink on a see-through surface, for the key just made.
+SDL_Surface* SdlText::glyphs(Colour colour, Font font) {
+  const int size = font.size > 0 ? font.size : kDefaultFontSize;
+  const int level = weightLevel(font.thickness);
   TTF_Font* f = face(size, level);
   if (f == nullptr) return nullptr;
   const SDL_Color ink{static_cast<Uint8>(redOf(colour)), static_cast<Uint8>(greenOf(colour)),
                       static_cast<Uint8>(blueOf(colour)), 255};
   // The key starts with the text and a terminating zero.
-  SDL_Surface* glyphs = TTF_RenderUTF8_Solid(f, key_.c_str(), ink);
-  if (glyphs == nullptr) return nullptr;
-  if (level == 2) glyphs = widened(glyphs);
-  Rendered made{SDL_CreateTextureFromSurface(renderer, glyphs), glyphs->w, glyphs->h};
-  SDL_FreeSurface(glyphs);
-  if (made.texture == nullptr) return nullptr;
+  SDL_Surface* made = TTF_RenderUTF8_Solid(f, key_.c_str(), ink);
+  if (made != nullptr && level == 2) made = widened(made);
+  return made;
+}
+
+void SdlText::prepare(std::span<const DrawCall> calls) {
+  if (!up_) return;
+  for (const DrawCall& call : calls) {
+    if (call.kind != DrawCall::Kind::Text) continue;
+    makeKey(call.text, call.colour, call.font);
+    if (ready_.contains(key_)) continue;
+    if (SDL_Surface* made = glyphs(call.colour, call.font)) ready_.emplace(key_, made);
+  }
+}
+
+const SdlText::Rendered* SdlText::render(SDL_Renderer* renderer, std::string_view text, Colour colour,
+                                         Font font) {
+  if (!up_) return nullptr;
+  makeKey(text, colour, font);
+  if (auto it = texts_.find(key_); it != texts_.end()) return &it->second;
+
+  SDL_Surface* made = nullptr;
+  if (auto it = ready_.find(key_); it != ready_.end()) {
+    made = it->second;
+    ready_.erase(it);
+  } else {
+    made = glyphs(colour, font);
+  }
+  if (made == nullptr) return nullptr;
+  Rendered shown{SDL_CreateTextureFromSurface(renderer, made), made->w, made->h};
+  SDL_FreeSurface(made);
+  if (shown.texture == nullptr) return nullptr;
   if (texts_.size() >= kTextCacheLimit) dropTexts();
-  return &texts_.emplace(key_, made).first->second;
+  return &texts_.emplace(key_, shown).first->second;
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <string>
 
 #include "platform/canvas.h"
 #include "platform/picture_fit.h"
@@ -159,6 +161,8 @@ bool makePicture(SdlScreen& screen, std::string& error) {
   if (screen.picture == nullptr || SDL_SetRenderTarget(screen.renderer, screen.picture) != 0 ||
       SDL_SetRenderTarget(screen.renderer, nullptr) != 0) {
     error = std::string("cannot create the game's picture for the window: ") + SDL_GetError();
+    if (screen.picture != nullptr) SDL_DestroyTexture(screen.picture);
+    screen.picture = nullptr;
     return false;
   }
   SDL_SetTextureBlendMode(screen.picture, SDL_BLENDMODE_NONE);
@@ -186,7 +190,7 @@ bool startVisibleVideo(std::string& why) {
   return true;
 }
 
-bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error) {
+bool startWindowVideo(SdlScreen& screen, std::string& error) {
   // The software renderer must write straight to the window, not through
   // another (possibly software-emulated GL) renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -196,6 +200,10 @@ bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error)
     return false;
   }
   screen.videoUp = true;
+  return true;
+}
+
+bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error) {
   // Hidden until the renderer is chosen: trying GL may make SDL replace the window.
   const int scale = scaleFor(shape);
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -211,7 +219,11 @@ bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error)
     error = std::string("cannot create a renderer for the game window: ") + SDL_GetError();
     return false;
   }
-  if (!makePicture(screen, error)) return false;
+  // A window shown 1:1 is drawn on directly: its picture texture is made when
+  // first needed (made now, it would delay the first picture by milliseconds).
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(screen.renderer, &width, &height);
+  if ((width != kScreenWidth || height != kScreenHeight) && !makePicture(screen, error)) return false;
   setPacing(screen);
   setWindowIcon(screen.window);
   SDL_ShowWindow(screen.window);
@@ -241,6 +253,13 @@ void beginPicture(SdlScreen& screen) {
   int width = 0, height = 0;
   SDL_GetWindowSizeInPixels(screen.window, &width, &height);
   screen.direct = width == kScreenWidth && height == kScreenHeight;
+  if (!screen.direct && screen.picture == nullptr) {
+    if (std::string error; !screen.noPicture && !makePicture(screen, error)) {
+      std::cerr << "nupureo: " << error << "; the picture is shown unscaled\n";
+      screen.noPicture = true;
+    }
+    screen.direct = screen.picture == nullptr;
+  }
   SDL_SetRenderTarget(screen.renderer, screen.direct ? nullptr : screen.picture);
 }
 

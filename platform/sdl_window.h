@@ -30,6 +30,7 @@ struct SdlScreen {
   // shows it 1:1 is drawn on directly, which saves copying every frame.
   SDL_Texture* picture = nullptr;
   bool direct = false;
+  bool noPicture = false;  // the picture texture could not be made: shown unscaled
   std::string rendererName;
   Pacing pacing = Pacing::Timer;
   bool videoUp = false;
@@ -39,8 +40,11 @@ struct SdlScreen {
 // SDL's reasons when there is none (no display).
 bool startVisibleVideo(std::string& why);
 
-// Opens the game window and its renderer; false + a message that names the
-// cause and the way out.
+// Starts the video for the game window; false + a message that names the
+// cause and the way out (no display).
+bool startWindowVideo(SdlScreen& screen, std::string& error);
+// Opens the game window and its renderer once the video has started; false +
+// a message that names the cause and the way out.
 bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error);
 // Starts a pass's picture: on the window itself when it is exactly 640x480,
 // else on the picture texture.

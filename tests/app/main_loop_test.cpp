@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/draw_list.h"
 #include "tests/support/sim.h"
 
 using testing_support::FakeHost;
@@ -146,6 +147,21 @@ TEST_F(MainLoopTest, TitleDrawsItsLinesHeavyOnTheFirstPassOnly) {
   ASSERT_EQ(help.size(), 5u);
   EXPECT_EQ(help[0].args[3], 16);
   EXPECT_EQ(help[0].args[4], 2);
+}
+
+TEST(MainLoopFirstPass, IsWhatTheWindowPreparesWhileItOpens) {
+  for (const texts::Table* words : {&texts::kJapanese, &texts::kEnglish}) {
+    SCOPED_TRACE(words->name);
+    platform::DrawList prepared;
+    MainLoop::drawFirstPass(prepared, *words);
+    FakeHost host;
+    FixedInput input;
+    platform::DrawList drawn;
+    MainLoop loop{host, drawn, input, testing_support::testImages(), *words};
+    ASSERT_TRUE(loop.runPass());
+    EXPECT_EQ(drawn.calls().size(), 4u);
+    EXPECT_TRUE(drawn.sameAs(prepared));
+  }
 }
 
 }  // namespace

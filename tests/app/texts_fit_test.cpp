@@ -146,6 +146,31 @@ TEST_P(TextsFit, TheCutDownFontDrawsEveryLineAsTheFullFontDoes) {
   cutText.stop();
 }
 
+// A window renders its first picture's texts ahead, while it opens.
+TEST_P(TextsFit, ALinePreparedAheadDrawsAsOneRenderedWhenDrawn) {
+  const std::vector<Drawn> lines = everyLine(text, renderer, GetParam());
+  std::vector<platform::DrawCall> calls;
+  for (const Drawn& line : lines) {
+    platform::DrawCall call;
+    call.kind = platform::DrawCall::Kind::Text;
+    call.colour = platform::makeColour(255, 255, 255);
+    call.font = line.font;
+    call.text = line.text;
+    calls.push_back(call);
+  }
+  platform::SdlText ahead;
+  std::string error;
+  ASSERT_TRUE(ahead.start(platform::findGameFont(error), error)) << error;
+  ahead.prepare(calls);
+  for (const Drawn& line : lines) {
+    SCOPED_TRACE(line.text + " in thickness " + std::to_string(line.font.thickness));
+    const std::vector<std::uint32_t> expected = picture(text, renderer, surface, line);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(picture(ahead, renderer, surface, line), expected);
+  }
+  ahead.stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(EachLanguage, TextsFit,
                          ::testing::Values(texts::Language::Japanese, texts::Language::English),
                          [](const auto& info) {
