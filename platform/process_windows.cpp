@@ -26,15 +26,17 @@ bool streamOpen(int fd) {
   return handle != -1 && handle != -2 && handle != 0;
 }
 
-// Puts `file` (opened by name) in place of descriptor `fd`, and tells
-// Windows so too.
-bool replaceStream(int fd, const char* file, int flags, DWORD which) {
-  const int opened = ::_open(file, flags);
-  if (opened < 0) return false;
-  const bool replaced = opened == fd || ::_dup2(opened, fd) == 0;
-  if (opened != fd) ::_close(opened);
-  if (replaced) ::SetStdHandle(which, reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
-  return replaced;
+// Puts `file` (opened by name) in place of standard stream `fd`: the C
+// stream first (in a windowed program it starts out closed), then the
+// descriptor, which output files such as "--trace -" write to directly,
+// then what Windows itself hands on to child processes.
+bool replaceStream(int fd, const char* file, const char* mode, DWORD which) {
+  std::FILE* stream = fd == 0 ? stdin : fd == 1 ? stdout : stderr;
+  if (std::freopen(file, mode, stream) == nullptr) return false;
+  const int opened = ::_fileno(stream);
+  if (opened != fd && ::_dup2(opened, fd) != 0) return false;
+  ::SetStdHandle(which, reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+  return true;
 }
 
 UINT g_consoleOutputCodePage = 0;
@@ -66,8 +68,9 @@ bool prepareStandardStreams() {
   const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int fd = 0; fd <= 2; ++fd) {
     if (streamOpen(fd)) continue;
-    if (attached && fd > 0 && replaceStream(fd, "CONOUT$", _O_WRONLY, which[fd])) continue;
-    if (!replaceStream(fd, "NUL", _O_RDONLY, which[fd])) return false;
+    if (attached && fd > 0 && replaceStream(fd, "CONOUT$", "w", which[fd])) continue;
+    // Read-only: writes to it fail, and are reported, as on other systems.
+    if (!replaceStream(fd, "NUL", "r", which[fd])) return false;
   }
   return ::_setmode(1, _O_BINARY) != -1 || !streamOpen(1);
 }
