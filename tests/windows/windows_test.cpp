@@ -266,6 +266,24 @@ TEST_F(WindowsBuild, HelpAndVersionArePrinted) {
   }
 }
 
+// With standard output closed, "--trace -" cannot land in a file opened
+// later: it fails, with the Linux status and message.
+TEST_F(WindowsBuild, ATraceToAClosedStandardOutputFailsAsOnLinux) {
+  const std::vector<std::string> args = {
+      "--headless", "--replay", std::string(NUPUREO_REPLAYS) + "/title_and_start.txt", "--trace", "-"};
+  std::vector<std::string> windowsArgv = {"/bin/sh", "-c", "exec \"$@\" >&-", "sh"};
+  for (const std::string& word : wine()) windowsArgv.push_back(word);
+  windowsArgv.push_back(zip.exe());
+  windowsArgv.insert(windowsArgv.end(), args.begin(), args.end());
+  std::vector<std::string> linuxArgv = {"/bin/sh", "-c", "exec \"$@\" >&-", "sh", NUPUREO_BINARY};
+  linuxArgv.insert(linuxArgv.end(), args.begin(), args.end());
+  const ProcessResult windows = testing_support::runCommand(windowsArgv);
+  const ProcessResult linux = testing_support::runCommand(linuxArgv);
+  EXPECT_EQ(linux.exitCode, 3) << linux.err;
+  EXPECT_EQ(windows.exitCode, 3) << windows.err;
+  EXPECT_EQ(lf(windows.err), linux.err);
+}
+
 // One entry of a zip's central directory.
 struct ZipEntry {
   std::string name;
