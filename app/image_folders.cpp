@@ -5,6 +5,7 @@
 #include "app/quote.h"
 #include "platform/data_folders.h"
 #include "platform/file_kind.h"
+#include "platform/files.h"
 
 namespace image_folders {
 
@@ -32,7 +33,7 @@ std::string folderState(const std::string& path) {
 std::vector<std::string> candidates() {
   std::vector<std::string> all{""};
   std::error_code ec;
-  const std::string cwd = fs::current_path(ec).string();
+  const std::string cwd = platform::utf8String(fs::current_path(ec));
   for (const std::string& folder : platform::dataFolders())
     if (folder != cwd) all.push_back(folder);
   return all;
@@ -46,8 +47,8 @@ std::string chosen(const std::vector<std::string>& candidates) {
 
 std::string imagesIn(const std::string& candidate) {
   std::error_code ec;
-  const fs::path base = candidate.empty() ? fs::current_path(ec) : fs::path(candidate);
-  return (base / kImages).lexically_normal().string();
+  const fs::path base = candidate.empty() ? fs::current_path(ec) : platform::utf8Path(candidate);
+  return platform::utf8String((base / platform::utf8Path(kImages)).lexically_normal());
 }
 
 std::string lookedIn(const std::vector<std::string>& candidates) {

@@ -1,14 +1,13 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/quote.h"
 #include "app/run.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -41,14 +40,16 @@ int unexpectedFailure(const char* what) {
 
 int main(int argc, char** argv) {
   std::set_terminate(onTerminate);
-  // A closed standard stream is taken by a placeholder that refuses writes, so
-  // that no output file opened later lands on descriptor 1 or 2 and a trace
-  // to "-" fails (and is reported) instead of writing into another file.
-  for (int fd = 0; fd <= 2; ++fd)
-    if (::fcntl(fd, F_GETFD) == -1 && ::open("/dev/null", O_RDONLY) != fd) return 2;
+  if (!platform::prepareStandardStreams()) return 2;
   try {
+    std::vector<std::string> arguments = platform::commandLine(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
     Options options;
-    if (const int code = parseOptions(argc, argv, options, std::getenv("NUPUREO_LANG")); code >= 0)
+    if (const int code = parseOptions(static_cast<int>(arguments.size()), pointers.data(), options,
+                                      std::getenv("NUPUREO_LANG"));
+        code >= 0)
       return code;
     return run(options);
   } catch (const std::exception& e) {

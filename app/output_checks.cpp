@@ -1,8 +1,5 @@
 #include "app/output_checks.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +7,8 @@
 
 #include "app/quote.h"
 #include "game/images.h"
+#include "platform/file_kind.h"
+#include "platform/files.h"
 
 namespace output_checks {
 
@@ -17,38 +16,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Which file a path names: its device and inode when it exists, else where it
-// would be created (symbolic links and ".." resolved as far as they exist).
+// Which file a path names when it exists, else where it would be created
+// (symbolic links and ".." resolved as far as they exist).
 struct Identity {
-  bool exists = false;
-  bool device = false;  // a character device such as /dev/null, which any number may share
-  dev_t dev = 0;
-  ino_t ino = 0;
+  platform::FileIdentity file;
   std::string path;  // when it does not exist; "" matches nothing
 };
 
 Identity identify(const std::string& path) {
   Identity id;
-  struct stat st {};
-  if ((path == "-" ? ::fstat(STDOUT_FILENO, &st) : ::stat(path.c_str(), &st)) == 0) {
-    id.exists = true;
-    id.device = S_ISCHR(st.st_mode);
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-    return id;
-  }
-  if (path == "-") return id;
+  id.file = path == "-" ? platform::standardOutputIdentity() : platform::fileIdentity(path);
+  if (id.file.exists || path == "-") return id;
   std::error_code ec;
-  const fs::path absolute = fs::absolute(path, ec);
+  const fs::path absolute = fs::absolute(platform::utf8Path(path), ec);
   if (ec) return id;
   const fs::path canonical = fs::weakly_canonical(absolute, ec);
-  id.path = (ec ? absolute.lexically_normal() : canonical).string();
+  id.path = platform::utf8String(ec ? absolute.lexically_normal() : canonical);
   return id;
 }
 
 bool same(const Identity& a, const Identity& b) {
-  if (a.exists != b.exists) return false;
-  if (a.exists) return a.dev == b.dev && a.ino == b.ino && !(a.device && b.device);
+  if (a.file.exists != b.file.exists) return false;
+  if (a.file.exists) return platform::sameFile(a.file, b.file);
   return !a.path.empty() && a.path == b.path;
 }
 
@@ -56,21 +45,21 @@ bool same(const Identity& a, const Identity& b) {
 // writable and not a folder; a new one needs a folder that takes new files.
 std::string cannotWrite(const std::string& path) {
   if (path == "-") return {};
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return quote::printable(path) + ": is a folder";
-    if (::access(path.c_str(), W_OK) != 0)
-      return quote::printable(path) + ": cannot write it: " + std::strerror(errno);
+  if (const platform::FileKind kind = platform::fileKind(path); kind != platform::FileKind::Missing) {
+    if (kind == platform::FileKind::Folder) return quote::printable(path) + ": is a folder";
+    if (const int error = platform::writeRefusal(path); error != 0)
+      return quote::printable(path) + ": cannot write it: " + std::strerror(error);
     return {};
   }
   if (errno != ENOENT) return quote::printable(path) + ": " + std::strerror(errno);
-  fs::path folder = fs::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  if (::stat(folder.c_str(), &st) != 0) return quote::printable(path) + ": no such folder " + folder.string();
-  if (!S_ISDIR(st.st_mode)) return quote::printable(path) + ": " + folder.string() + " is not a folder";
-  if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return quote::printable(path) + ": cannot create a file in " + folder.string() + ": " +
-           std::strerror(errno);
+  fs::path folderPath = platform::utf8Path(path).parent_path();
+  if (folderPath.empty()) folderPath = ".";
+  const std::string folder = platform::utf8String(folderPath);
+  const platform::FileKind kind = platform::fileKind(folder);
+  if (kind == platform::FileKind::Missing) return quote::printable(path) + ": no such folder " + folder;
+  if (kind != platform::FileKind::Folder) return quote::printable(path) + ": " + folder + " is not a folder";
+  if (const int error = platform::createRefusal(folder); error != 0)
+    return quote::printable(path) + ": cannot create a file in " + folder + ": " + std::strerror(error);
   return {};
 }
 
@@ -87,7 +76,9 @@ std::string check(const Options& options, const std::string& imageRoot) {
   if (!options.replay.empty())
     inputs.push_back({"the replay script " + options.replay, options.replay, identify(options.replay)});
   for (const char* file : images::kFiles) {
-    const std::string path = imageRoot.empty() ? file : (fs::path(imageRoot) / file).string();
+    const std::string path =
+        imageRoot.empty() ? file
+                          : platform::utf8String(platform::utf8Path(imageRoot) / platform::utf8Path(file));
     inputs.push_back({"the image " + quote::printable(path), path, identify(path)});
   }
   if (!options.trace.empty())

@@ -1,16 +1,20 @@
 #include "app/output_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_kind.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int kStandardOutput = 1;
+
+}  // namespace
+
 OutputFile::~OutputFile() {
   (void)flush();
-  if (ownFd_ && fd_ >= 0) ::close(fd_);
+  if (ownFd_ && fd_ >= 0) platform::closeFile(fd_);
 }
 
 bool OutputFile::fail(int error) {
@@ -22,35 +26,35 @@ bool OutputFile::fail(int error) {
 bool OutputFile::open(const std::string& path) {
   name_ = path == "-" ? "standard output" : path;
   if (path == "-") {
-    fd_ = STDOUT_FILENO;
+    fd_ = kStandardOutput;
   } else {
     // No O_TRUNC: nothing changes until the lock is held and truncate() runs.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    fd_ = platform::openForWriting(path, true);
     created_ = fd_ >= 0;
-    if (fd_ < 0 && errno == EEXIST)
-      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ < 0 && errno == EEXIST) fd_ = platform::openForWriting(path, false);
     if (fd_ < 0) return fail(errno);
     ownFd_ = true;
   }
   // Standard output is written as a stream, whatever it is.
-  struct stat st {};
-  regular_ = ownFd_ && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  regular_ = ownFd_ && platform::fileKindOf(fd_) == platform::FileKind::Regular;
   // Only regular files are locked: two programs may well share /dev/null.
-  if (regular_ && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    if (error == EWOULDBLOCK) {
+  if (!regular_) return true;
+  switch (platform::lockExclusively(fd_)) {
+    case platform::Lock::Taken:
+      break;
+    case platform::Lock::HeldElsewhere:
       failed_ = true;
       error_ = name_ + ": another program (another nupureo?) is writing this file; not touching it";
       return false;
-    }
-    return fail(error);
+    case platform::Lock::Failed:
+      return fail(errno);
   }
   return true;
 }
 
 bool OutputFile::truncate() {
   if (!regular_) return true;
-  if (::ftruncate(fd_, 0) != 0) return fail(errno);
+  if (!platform::truncateFile(fd_, 0)) return fail(errno);
   end_ = 0;
   return true;
 }
@@ -72,8 +76,9 @@ bool OutputFile::flush() {
 bool OutputFile::write(std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = regular_ ? ::pwrite(fd_, text.data() + done, text.size() - done, end_ + done)
-                               : ::write(fd_, text.data() + done, text.size() - done);
+    const std::int64_t n = regular_ ? platform::writeAt(fd_, text.data() + done, text.size() - done,
+                                                        end_ + static_cast<std::int64_t>(done))
+                                    : platform::writeSome(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
@@ -81,33 +86,36 @@ bool OutputFile::write(std::string_view text) {
       // did, when the file allows it.
       const std::size_t lastNewline = text.substr(0, done).rfind('\n');
       const std::size_t whole = lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
-      if (done > whole && regular_) (void)::ftruncate(fd_, end_ + static_cast<off_t>(whole));
-      end_ += static_cast<off_t>(whole);
+      if (done > whole && regular_)
+        (void)platform::truncateFile(fd_, end_ + static_cast<std::int64_t>(whole));
+      end_ += static_cast<std::int64_t>(whole);
       return fail(error);
     }
     done += static_cast<std::size_t>(n);
   }
-  end_ += static_cast<off_t>(text.size());
+  end_ += static_cast<std::int64_t>(text.size());
   return true;
 }
 
-bool OutputFile::rewrite(off_t offset, std::string_view text) {
+bool OutputFile::rewrite(std::int64_t offset, std::string_view text) {
   if (!flush() || fd_ < 0) return false;
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, offset + done);
+    const std::int64_t n = platform::writeAt(fd_, text.data() + done, text.size() - done,
+                                             offset + static_cast<std::int64_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
     done += static_cast<std::size_t>(n);
   }
-  if (offset + static_cast<off_t>(text.size()) > end_) end_ = offset + static_cast<off_t>(text.size());
+  if (offset + static_cast<std::int64_t>(text.size()) > end_)
+    end_ = offset + static_cast<std::int64_t>(text.size());
   return true;
 }
 
 void OutputFile::discard() {
   held_.clear();
-  if (ownFd_ && fd_ >= 0) ::close(fd_);
-  if (ownFd_ && created_) ::unlink(name_.c_str());
+  if (ownFd_ && fd_ >= 0) platform::closeFile(fd_);
+  if (ownFd_ && created_) platform::removeFile(name_);
   fd_ = -1;
   ownFd_ = false;
   created_ = false;
@@ -120,6 +128,6 @@ bool OutputFile::close() {
   fd_ = -1;
   if (!ownFd_) return !failed_;
   ownFd_ = false;
-  if (::close(fd) != 0 && !failed_) return fail(errno);
+  if (!platform::closeFile(fd) && !failed_) return fail(errno);
   return !failed_;
 }

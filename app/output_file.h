@@ -2,8 +2,7 @@
 // One file the run writes (a trace, a recording, a screenshot), written with
 // every write checked, whole lines at a time.
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,7 +14,7 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Opens `path` ("-": standard output) for writing WITHOUT changing it and,
-  // when it is a regular file, takes an advisory lock (flock) on it. false,
+  // when it is a regular file, takes an exclusive lock on it. false,
   // with error(), when it cannot be opened or another program holds the lock.
   bool open(const std::string& path);
   // Empties a regular file; call it once every output is open and locked.
@@ -36,7 +35,7 @@ class OutputFile {
   // Writes the lines held; false when that fails (see append).
   bool flush();
   // Overwrites bytes that were already written (regular files only).
-  bool rewrite(off_t offset, std::string_view text);
+  bool rewrite(std::int64_t offset, std::string_view text);
   // Writes what is held and closes the file, checking both. Standard output
   // stays open.
   bool close();
@@ -49,7 +48,7 @@ class OutputFile {
   bool isOpen() const { return fd_ >= 0; }
   bool failed() const { return failed_; }
   // Where the next write lands (lines still held not counted).
-  off_t end() const { return end_; }
+  std::int64_t end() const { return end_; }
   // "NAME: what went wrong", NAME being the path or "standard output".
   const std::string& error() const { return error_; }
 
@@ -63,7 +62,7 @@ class OutputFile {
   bool created_ = false;
   bool regular_ = false;
   bool failed_ = false;
-  off_t end_ = 0;
+  std::int64_t end_ = 0;
   std::string error_;
   std::size_t holdLimit_ = 0;  // 0: every line written at once
   std::string held_;

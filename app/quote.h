@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace quote {
 
 // A field is shown up to this many bytes, cut on a character boundary.
@@ -57,6 +59,7 @@ inline bool unsafeCodePoint(std::uint32_t code) {
 
 // The text with every control character, backslash and byte that is not
 // UTF-8 escaped (\x1b, \t, \\, \u202e); the rest, Japanese included, as is.
+// On Windows, where backslashes separate a path's folders, they stay single.
 inline std::string printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -64,7 +67,7 @@ inline std::string printable(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
       if (byte == '\\')
-        out += "\\\\";
+        out += platform::kBackslashSeparates ? "\\" : "\\\\";  // a path's separators stay readable
       else if (byte == '\t')
         out += "\\t";
       else if (byte == '\n')

@@ -1,6 +1,7 @@
 #pragma once
 // Records the input of every pass as an input script while passing it on.
 
+#include <cstdint>
 #include <string>
 
 #include "app/output_file.h"
@@ -32,7 +33,7 @@ class Recorder : public platform::InputSource {
   OutputFile& file_;
   platform::PassInput run_;
   long runPasses_ = 0;
-  off_t runOffset_ = 0;  // where the current run's line starts in the file
+  std::int64_t runOffset_ = 0;  // where the current run's line starts in the file
   bool runWritten_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "platform/process.h"
+
 namespace stop_signals {
 
 namespace {
@@ -16,16 +18,7 @@ void note(int signal) {
 
 void catchThem() {
   g_received = 0;
-  struct sigaction action {};
-  action.sa_handler = note;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // writes and reads carry on; the loop looks between passes
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+  platform::onStopRequests(note);
 }
 
 int received() {

@@ -11,6 +11,8 @@ set(mingw_triple x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${mingw_triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw_triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw_triple}-windres)
+# The build runs one program it builds (the icon maker) under Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
 
 # Headers and libraries come from mingw's own tree and from the prefix the
 # Windows libraries were built into, never from the build machine's /usr;

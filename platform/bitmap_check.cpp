@@ -1,13 +1,10 @@
 #include "platform/bitmap_check.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "platform/file_kind.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -123,40 +120,39 @@ std::FILE* openBitmap(const std::string& path, std::string& reason) {
     return nullptr;
   }
   // Not blocking, and checked again once open, in case it changed meanwhile.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = openForReading(path);
   if (fd < 0) {
     reason = std::string("it cannot be opened (") + std::strerror(errno) + ")";
     return nullptr;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    reason = std::string("it is ") + describe(fileKindOf(fd)) + ", not a file";
-    ::close(fd);
+  const std::int64_t fileSize = fileSizeOf(fd);
+  if (const FileKind opened = fileKindOf(fd); opened != FileKind::Regular || fileSize < 0) {
+    reason = std::string("it is ") + describe(opened) + ", not a file";
+    closeFile(fd);
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   char headers[kBitmapHeadersSize];
   std::size_t got = 0;
   while (got < sizeof headers) {
-    const ssize_t n = ::pread(fd, headers + got, sizeof headers - got, static_cast<off_t>(got));
+    const std::int64_t n = readAt(fd, headers + got, sizeof headers - got, static_cast<std::int64_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       reason = std::string("it cannot be read (") + std::strerror(errno) + ")";
-      ::close(fd);
+      closeFile(fd);
       return nullptr;
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  reason = bitmapHeaderProblem(std::string_view(headers, got), static_cast<std::uint64_t>(st.st_size));
+  reason = bitmapHeaderProblem(std::string_view(headers, got), static_cast<std::uint64_t>(fileSize));
   if (!reason.empty()) {
-    ::close(fd);
+    closeFile(fd);
     return nullptr;
   }
   std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
     reason = std::string("it cannot be opened (") + std::strerror(errno) + ")";
-    ::close(fd);
+    closeFile(fd);
   }
   return file;
 }

@@ -1,6 +1,8 @@
 #include "platform/display_loss.h"
 
+#if defined(NUPUREO_X11)
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <utility>
@@ -15,6 +17,7 @@ namespace {
 
 std::function<void()> finishing;
 
+#if defined(NUPUREO_X11)
 [[noreturn]] void lost(const char* why) {
   std::fprintf(stderr, "nupureo: the display went away (%s); the game ends\n", why);
   if (finishing) {
@@ -26,7 +29,6 @@ std::function<void()> finishing;
   _exit(kExitDisplayLost);
 }
 
-#if defined(NUPUREO_X11)
 int onIoError(Display*) {
   lost("the X server closed the connection");
 }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/files.h"
+
 namespace platform {
 
 namespace {
@@ -12,12 +14,28 @@ FileKind kindOfMode(mode_t mode) {
   if (S_ISFIFO(mode)) return FileKind::NamedPipe;
   if (S_ISCHR(mode)) return FileKind::CharacterDevice;
   if (S_ISBLK(mode)) return FileKind::BlockDevice;
+#if defined(S_ISSOCK)  // Windows has no sockets in the file system
   if (S_ISSOCK(mode)) return FileKind::Socket;
+#endif
   return FileKind::Other;
 }
 
 }  // namespace
 
+#if defined(_WIN32)
+// Windows' narrow stat would read the path in the ANSI code page.
+FileKind fileKind(const std::string& path) {
+  struct _stat64 st {};
+  if (path.empty() || ::_wstat64(utf8Path(path).c_str(), &st) != 0) return FileKind::Missing;
+  return kindOfMode(st.st_mode);
+}
+
+FileKind fileKindOf(int descriptor) {
+  struct _stat64 st {};
+  if (::_fstat64(descriptor, &st) != 0) return FileKind::Missing;
+  return kindOfMode(st.st_mode);
+}
+#else
 FileKind fileKind(const std::string& path) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return FileKind::Missing;
@@ -29,6 +47,7 @@ FileKind fileKindOf(int descriptor) {
   if (::fstat(descriptor, &st) != 0) return FileKind::Missing;
   return kindOfMode(st.st_mode);
 }
+#endif
 
 const char* describe(FileKind kind) {
   switch (kind) {

@@ -23,9 +23,10 @@ namespace fs = std::filesystem;
 // itself (the others are the proportional and UI variants).
 constexpr wchar_t kSystemFont[] = L"Fonts\\msgothic.ttc";
 constexpr char kSystemFamily[] = "MS Gothic";
-// Shipped next to the .exe for systems without MS Gothic.
-constexpr char kBundledFont[] = "ipag.ttf";
-constexpr char kBundledFamily[] = "IPAGothic";
+// Shipped next to the .exe for systems without MS Gothic: a subset of
+// IPAGothic renamed, as the IPA Font licence asks of a derived font.
+constexpr char kBundledFont[] = "nupureo-gothic.ttf";
+constexpr char kBundledFamily[] = "Nupureo Gothic";
 
 std::string utf8(const fs::path& path) {
   const std::u8string text = path.u8string();

@@ -7,7 +7,8 @@
 namespace platform {
 
 // The folder for screenshots: $XDG_PICTURES_DIR, else ~/Pictures, else the
-// working directory (""), whichever is first an existing folder.
+// working directory (""), whichever is first an existing folder. On Windows
+// the user's Pictures folder, else the working directory.
 std::string picturesFolder();
 
 // A file in folder that does not exist yet: nupureo-YYYYMMDD-HHMMSS.png for

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/draw_list.h"
+#include "platform/files.h"
 #include "platform/font_finder.h"
 #include "platform/frame_pacer.h"
 #include "platform/live_input.h"
@@ -63,7 +64,8 @@ struct SdlHost::Impl {
   void presentWindow();
   // The picture being drawn or shown, 640x480.
   std::vector<std::uint32_t> readPixels();
-  bool savePicture(const std::string& pngPath, std::string& error);
+  // Writes the picture as a PNG to `out` (closed here), or to `pngPath` when out is null.
+  bool savePicture(const std::string& pngPath, std::string& error, SDL_RWops* out = nullptr);
   void saveScreenshotKey();
 };
 
@@ -115,9 +117,10 @@ std::vector<std::uint32_t> SdlHost::Impl::readPixels() {
   return pixels;
 }
 
-bool SdlHost::Impl::savePicture(const std::string& pngPath, std::string& error) {
+bool SdlHost::Impl::savePicture(const std::string& pngPath, std::string& error, SDL_RWops* out) {
   std::vector<std::uint32_t> pixels = readPixels();
   if (pixels.empty()) {
+    if (out != nullptr) SDL_RWclose(out);
     error = started ? std::string("cannot read the back buffer: ") + SDL_GetError()
                     : std::string("the game has not started");
     return false;
@@ -126,9 +129,10 @@ bool SdlHost::Impl::savePicture(const std::string& pngPath, std::string& error) 
                                                          kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
   if (shot == nullptr) {
     error = SDL_GetError();
+    if (out != nullptr) SDL_RWclose(out);
     return false;
   }
-  const bool ok = IMG_SavePNG(shot, pngPath.c_str()) == 0;
+  const bool ok = (out != nullptr ? IMG_SavePNG_RW(shot, out, 1) : IMG_SavePNG(shot, pngPath.c_str())) == 0;
   SDL_FreeSurface(shot);
   if (!ok) error = "cannot write " + pngPath + ": " + IMG_GetError();
   return ok;
@@ -268,6 +272,11 @@ std::string SdlHost::rendererName() const {
 std::string SdlHost::describe() const {
   const SdlScreen& screen = impl_->screen;
   std::string text = "renderer " + screen.rendererName;
+  if (impl_->started) {
+    std::string unused;
+    const FontFile& font = gameFont(unused);
+    text += "; font " + font.family + " (" + font.path + ")";
+  }
   if (screen.window == nullptr) return text;
   int width = 0, height = 0;
   SDL_GetWindowSize(screen.window, &width, &height);
@@ -291,9 +300,9 @@ std::optional<Bitmap> SdlHost::loadImage(const std::string& path) {
     p.error = "the game has not started";
     return std::nullopt;
   }
-  std::filesystem::path file(path);
-  if (!p.imageRoot.empty() && file.is_relative()) file = std::filesystem::path(p.imageRoot) / file;
-  return p.canvas.load(file.string(), &p.error);
+  std::filesystem::path file = utf8Path(path);
+  if (!p.imageRoot.empty() && file.is_relative()) file = utf8Path(p.imageRoot) / file;
+  return p.canvas.load(utf8String(file), &p.error);
 }
 
 void SdlHost::setRasterising(bool on) {
@@ -310,6 +319,57 @@ std::vector<std::uint32_t> SdlHost::readPixels() {
 
 bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
   return impl_->savePicture(pngPath, error);
+}
+
+namespace {
+
+// Written bytes go to the end of a string; nothing else is asked of it.
+std::size_t appendToString(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
+  static_cast<std::string*>(stream->hidden.unknown.data1)
+      ->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+
+Sint64 stringSize(SDL_RWops* stream) {
+  return static_cast<Sint64>(static_cast<std::string*>(stream->hidden.unknown.data1)->size());
+}
+
+// Only where the end is can be asked.
+Sint64 stringSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return stringSize(stream);
+  return SDL_SetError("a PNG in memory is written from start to end");
+}
+
+std::size_t readNothing(SDL_RWops*, void*, std::size_t, std::size_t) {
+  return 0;
+}
+
+int freeStream(SDL_RWops* stream) {
+  SDL_FreeRW(stream);
+  return 0;
+}
+
+}  // namespace
+
+bool SdlHost::screenshotPng(std::string& png, std::string& error) {
+  png.clear();
+  SDL_RWops* stream = SDL_AllocRW();
+  if (stream == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  stream->size = stringSize;
+  stream->seek = stringSeek;
+  stream->read = readNothing;
+  stream->write = appendToString;
+  stream->close = freeStream;
+  stream->hidden.unknown.data1 = &png;
+  if (!impl_->savePicture("the screenshot", error, stream)) return false;
+  if (png.empty()) {
+    error = "the picture could not be made";
+    return false;
+  }
+  return true;
 }
 
 long SdlHost::framesShown() const {

@@ -33,7 +33,7 @@ class SdlHost final : public Host {
   const std::string& lastError() const;
   // Which renderer draws.
   std::string rendererName() const;
-  // The renderer, how the window is paced and how big it is, for --verbose.
+  // The renderer, the font, how the window is paced and how big it is, for --verbose.
   std::string describe() const;
 
   // Folder that relative image paths are resolved against; empty = working directory.
@@ -52,6 +52,8 @@ class SdlHost final : public Host {
 
   // Writes the back buffer as it stands now as a PNG. false + message on failure.
   bool saveScreenshot(const std::string& pngPath, std::string& error);
+  // The same PNG, made in memory. false + message on failure.
+  bool screenshotPng(std::string& png, std::string& error);
   // The back buffer's pixels, 640*480 values 0xRRGGBB, row by row.
   std::vector<std::uint32_t> readPixels();
 

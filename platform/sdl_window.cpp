@@ -54,6 +54,14 @@ std::string glRendererString(SDL_Renderer* renderer) {
 void pickWindowRenderer(SdlScreen& screen) {
   // No vsync unless setPacing finds that the display may pace the game.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+#if defined(_WIN32)
+  // Direct3D draws text and blended edges a few pixels differently from the
+  // software renderer that makes the headless picture, so the window would
+  // not show the same picture; SDL's software renderer, through GDI, does.
+  screen.renderer = SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE);
+  screen.rendererName = "software";
+  return;
+#endif
   // Without a GPU device any GL is a software rasteriser: skip probing it,
   // which would load it (tens of megabytes) only to throw it away.
   if (!gpuDevicePresent()) {

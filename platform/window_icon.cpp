@@ -7,12 +7,13 @@
 
 #include "platform/data_folders.h"
 #include "platform/file_kind.h"
+#include "platform/files.h"
 
 namespace platform {
 
 void setWindowIcon(SDL_Window* window) {
   for (const std::string& folder : dataFolders()) {
-    const std::string path = (std::filesystem::path(folder) / kWindowIconFile).string();
+    const std::string path = utf8String(utf8Path(folder) / kWindowIconFile);
     if (fileKind(path) != FileKind::Regular) continue;
     SDL_Surface* icon = IMG_Load(path.c_str());
     if (icon == nullptr) continue;

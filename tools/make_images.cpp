@@ -4,7 +4,9 @@
 //
 // With --icon SIZE FILE.png it draws the program's icon instead, from the same
 // table: the player's ball standing on a green foothold, scaled to SIZE, on a
-// transparent background. The build makes the icons; none is committed.
+// transparent background. The build makes the icons; none is committed. With
+// --ico FILE.ico it writes the same picture at the sizes Windows shows, as one
+// icon file for the .exe.
 //
 // Pure black is the transparent colour when the game draws these images, so it
 // is used only where the picture should show through; every opaque pixel goes
@@ -16,12 +18,15 @@
 #include <SDL_image.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -188,8 +193,8 @@ Picture scaled(const Picture& p, int width, int height, int border) {
 }
 
 // The ball (30 px) standing on a foothold (40×8), scaled so that the pair
-// with a little margin fills the square.
-bool writeIcon(int size, const char* path) {
+// with a little margin fills the square. Null + message on failure.
+SDL_Surface* drawIcon(int size) {
   constexpr const Picture& ball = picture("tama.bmp");
   constexpr const Picture& green = picture("sikaku4.bmp");
   constexpr int kSpan = 44;  // the foothold's width plus a margin, in game pixels
@@ -200,8 +205,8 @@ bool writeIcon(int size, const char* path) {
 
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) {
-    std::fprintf(stderr, "make_images: %s: %s\n", path, SDL_GetError());
-    return false;
+    std::fprintf(stderr, "make_images: %s\n", SDL_GetError());
+    return nullptr;
   }
   Canvas whole(surface);
   whole.fill(0, 0, size, size, kTransparent);
@@ -209,10 +214,68 @@ bool writeIcon(int size, const char* path) {
   draw(ballCanvas, scaled(ball, ballD, ballD, 0));
   Canvas greenCanvas(surface, (size - greenW) / 2, top + ballD);
   draw(greenCanvas, scaled(green, greenW, greenH, border));
+  return surface;
+}
+
+bool writeIcon(int size, const char* path) {
+  SDL_Surface* surface = drawIcon(size);
+  if (surface == nullptr) return false;
   const bool ok = IMG_SavePNG(surface, path) == 0;
   if (!ok) std::fprintf(stderr, "make_images: %s: %s\n", path, IMG_GetError());
   SDL_FreeSurface(surface);
   return ok;
+}
+
+// The icon as a PNG file's bytes; empty on failure.
+std::string iconPng(int size) {
+  SDL_Surface* surface = drawIcon(size);
+  if (surface == nullptr) return {};
+  // Far more than a PNG of at most 256×256 RGBA pixels can take.
+  std::vector<char> buffer(static_cast<std::size_t>(size) * size * 4 * 2 + 4096);
+  SDL_RWops* memory = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+  std::string png;
+  if (memory != nullptr && IMG_SavePNG_RW(surface, memory, 0) == 0)
+    png.assign(buffer.data(), static_cast<std::size_t>(SDL_RWtell(memory)));
+  else
+    std::fprintf(stderr, "make_images: the %d px icon: %s\n", size, IMG_GetError());
+  if (memory != nullptr) SDL_RWclose(memory);
+  SDL_FreeSurface(surface);
+  return png;
+}
+
+void putLe(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// A Windows icon file: a directory of images, each one here a whole PNG
+// (which Windows reads since Vista), at the sizes Explorer and the title bar ask for.
+bool writeIco(const char* path) {
+  constexpr int kSizes[] = {16, 24, 32, 48, 64, 256};
+  constexpr std::uint32_t kCount = sizeof kSizes / sizeof kSizes[0];
+  std::string directory, images;
+  putLe(directory, 0, 2);  // reserved
+  putLe(directory, 1, 2);  // an icon, not a cursor
+  putLe(directory, kCount, 2);
+  std::uint32_t offset = 6 + 16 * kCount;
+  for (const int size : kSizes) {
+    const std::string png = iconPng(size);
+    if (png.empty()) return false;
+    putLe(directory, size % 256, 1);  // 0 means 256
+    putLe(directory, size % 256, 1);
+    putLe(directory, 0, 1);   // no palette
+    putLe(directory, 0, 1);   // reserved
+    putLe(directory, 1, 2);   // colour planes
+    putLe(directory, 32, 2);  // bits per pixel
+    putLe(directory, static_cast<std::uint32_t>(png.size()), 4);
+    putLe(directory, offset, 4);
+    offset += static_cast<std::uint32_t>(png.size());
+    images += png;
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << directory << images;
+  out.close();
+  if (!out) std::fprintf(stderr, "make_images: cannot write %s\n", path);
+  return static_cast<bool>(out);
 }
 
 int iconMain(const char* sizeText, const char* path) {
@@ -230,9 +293,12 @@ int iconMain(const char* sizeText, const char* path) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) return iconMain(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "--ico") == 0) return writeIco(argv[2]) ? 0 : 1;
   if (argc != 2) {
     const char* self = argc > 0 ? argv[0] : "make_images";
-    std::fprintf(stderr, "usage: %s <output folder>\n       %s --icon <size> <file.png>\n", self, self);
+    std::fprintf(
+        stderr, "usage: %s <output folder>\n       %s --icon <size> <file.png>\n       %s --ico <file.ico>\n",
+        self, self, self);
     return 2;
   }
   const std::filesystem::path folder(argv[1]);

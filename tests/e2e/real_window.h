@@ -133,8 +133,7 @@ class RealWindow : public ::testing::Test {
     trace = std::make_unique<LiveTrace>(dir.path("live.jsonl"));
     started = Clock::now();
     std::vector<std::string> argv = launcher;
-    for (const std::string& word :
-         {std::string(NUPUREO_BINARY), std::string("--trace"), dir.path("live.jsonl")})
+    for (const std::string& word : {program, std::string("--trace"), dir.path("live.jsonl")})
       argv.push_back(word);
     argv.insert(argv.end(), extra.begin(), extra.end());
     game = x.spawn(argv, NUPUREO_SOURCE_DIR, dir.path("game.log"));
@@ -199,6 +198,7 @@ class RealWindow : public ::testing::Test {
   XSession x;
   testing_support::TempDir dir;
   std::vector<std::string> launcher;  // runs the game, e.g. env with a variable set
+  std::string program = NUPUREO_BINARY;
   std::unique_ptr<LiveTrace> trace;
   int game = -1;                         // while it runs
   int gamePid = -1;                      // once started

@@ -34,6 +34,13 @@ ProcessOptions inFolder(const std::string& folder, std::map<std::string, std::op
 
 int startGame(const std::vector<std::string>& args, const ProcessOptions& options,
               const std::string& stdoutPath, const std::string& stderrPath) {
+  std::vector<std::string> argv = {NUPUREO_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return startCommand(argv, options, stdoutPath, stderrPath);
+}
+
+int startCommand(const std::vector<std::string>& argv, const ProcessOptions& options,
+                 const std::string& stdoutPath, const std::string& stderrPath) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // Child: redirect, adjust the environment, exec.
@@ -52,7 +59,12 @@ int startGame(const std::vector<std::string>& args, const ProcessOptions& option
     else
       unsetenv(name.c_str());
   }
-  execGame(args);
+  std::vector<std::string> words = argv;
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  execv(pointers[0], pointers.data());
+  _exit(127);
 }
 
 void execGame(const std::vector<std::string>& args) {
@@ -66,9 +78,15 @@ void execGame(const std::vector<std::string>& args) {
 }
 
 ProcessResult runGame(const std::vector<std::string>& args, const ProcessOptions& options) {
+  std::vector<std::string> argv = {NUPUREO_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runCommand(argv, options);
+}
+
+ProcessResult runCommand(const std::vector<std::string>& argv, const ProcessOptions& options) {
   TempDir dir;
   const std::string outPath = dir.path("out"), errPath = dir.path("err");
-  const int pid = startGame(args, options, outPath, errPath);
+  const int pid = startCommand(argv, options, outPath, errPath);
   ProcessResult result;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeoutSeconds);

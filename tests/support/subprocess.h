@@ -26,6 +26,8 @@ ProcessOptions inFolder(const std::string& folder,
 
 // Runs the game binary with these arguments.
 ProcessResult runGame(const std::vector<std::string>& args, const ProcessOptions& options = {});
+// Runs any program: argv[0] is its path.
+ProcessResult runCommand(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
 // In a forked child: becomes the game binary with these arguments (exit 127
 // if it cannot be run). Never returns.
@@ -34,5 +36,8 @@ ProcessResult runGame(const std::vector<std::string>& args, const ProcessOptions
 // Starts the game binary in the background; returns its process id.
 int startGame(const std::vector<std::string>& args, const ProcessOptions& options,
               const std::string& stdoutPath, const std::string& stderrPath);
+// The same for any program: argv[0] is its path.
+int startCommand(const std::vector<std::string>& argv, const ProcessOptions& options,
+                 const std::string& stdoutPath, const std::string& stderrPath);
 
 }  // namespace testing_support
