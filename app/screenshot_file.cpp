@@ -10,7 +10,11 @@
 bool saveScreenshotFile(platform::SdlHost& host, const std::string& path, std::string& error) {
   // The host writes PNGs to a path and does not say when a write fails, so it
   // writes to an anonymous file in memory, read back here.
+#if defined(__linux__)
   const int memory = ::memfd_create("nupureo-screenshot", MFD_CLOEXEC);
+#else
+  const int memory = -1;  // no such files elsewhere: the host writes the file itself
+#endif
   if (memory < 0) {
     if (host.saveScreenshot(path, error)) return true;
     error = path + ": " + error;

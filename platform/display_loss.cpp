@@ -15,6 +15,7 @@ namespace {
 
 std::function<void()> finishing;
 
+#if defined(NUPUREO_X11)
 [[noreturn]] void lost(const char* why) {
   std::fprintf(stderr, "nupureo: the display went away (%s); the game ends\n", why);
   if (finishing) {
@@ -26,7 +27,6 @@ std::function<void()> finishing;
   _exit(kExitDisplayLost);
 }
 
-#if defined(NUPUREO_X11)
 int onIoError(Display*) {
   lost("the X server closed the connection");
 }
