@@ -40,6 +40,7 @@ struct SdlHost::Impl {
   bool started = false;
   bool screenshotWanted = false;
   bool closed = false;
+  bool inPage = false;
   std::string imageRoot;
   std::string error;
   SdlScreen screen;
@@ -91,7 +92,7 @@ void SdlHost::Impl::presentWindow() {
   if (changed || screenshotWanted) renderFrame();
   if (screenshotWanted) saveScreenshotKey();
   if (!changed) {
-    pacer.waitLoosely();
+    if (!inPage) pacer.waitLoosely();
     return;
   }
   showPicture(screen);
@@ -99,6 +100,7 @@ void SdlHost::Impl::presentWindow() {
   std::swap(shown, frame);
   rendered = false;
   repaint = false;
+  if (inPage) return;  // the page's frames pace it
   // The display's refresh paced this present; a skipped one waits a period from it.
   if (screen.pacing == Pacing::Vsync)
     pacer.restart();
@@ -181,7 +183,7 @@ bool SdlHost::Impl::pumpWindow() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0)
     if (!handle(event)) return false;
-  if (windowActive(screen.window)) return true;
+  if (inPage || windowActive(screen.window)) return true;
   while (!windowActive(screen.window)) {
     // Polls and sleeps rather than waiting in SDL_WaitEventTimeout: a close
     // that arrives during SDL's wait makes it send itself a wake-up on a
@@ -253,6 +255,7 @@ bool SdlHost::start() {
 
 void SdlHost::end() {
   Impl& p = *impl_;
+  if (p.inPage && p.started) return;
   // Textures go before the renderer that owns them.
   p.canvas.text().stop();
   p.canvas.attach(nullptr);
@@ -284,6 +287,10 @@ std::string SdlHost::describe() const {
   text += platform::describe(screen.pacing);
   text += "; window " + std::to_string(width) + "x" + std::to_string(height);
   return text;
+}
+
+void SdlHost::setInPage(bool on) {
+  impl_->inPage = on;
 }
 
 void SdlHost::setImageRoot(std::string folder) {

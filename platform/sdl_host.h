@@ -36,6 +36,12 @@ class SdlHost final : public Host {
   // The renderer, the font, how the window is paced and how big it is, for --verbose.
   std::string describe() const;
 
+  // The window is a canvas in a web page. The page's frame callback paces
+  // the passes and runs them only while the page is active, so present() and
+  // pumpEvents() never wait; and end() leaves the canvas as it is, with the
+  // last picture on it, since the page stays open. Set before start().
+  void setInPage(bool on);
+
   // Folder that relative image paths are resolved against; empty = working directory.
   void setImageRoot(std::string folder);
   // The first picture's drawing, given before start(): a window renders its

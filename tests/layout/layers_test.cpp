@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first: a folder may include only from its own rank or below.
-const std::map<std::string, int> kRank = {
-    {"platform", 0}, {"game", 1}, {"rules", 2}, {"play", 3}, {"app", 4}};
+const std::map<std::string, int> kRank = {{"platform", 0}, {"game", 1}, {"rules", 2},
+                                          {"play", 3},     {"app", 4},  {"web", 5}};
 const std::set<std::string> kSimulation = {"game", "rules", "play"};
 
 struct Source {

@@ -1,0 +1,28 @@
+#pragma once
+// The game's side of its web page (web/page.js): the browser's frames,
+// whether the page has the player's attention, and what the page is told.
+
+namespace platform::web_page {
+
+// Settles SDL on the page's canvas: SDL's own software renderer, which draws
+// the same pixels as the desktop's; the canvas's own 640x480 pixels whatever
+// the screen's density (the page scales it); the keyboard only while the
+// canvas has the focus, its keys let go when it loses it. Call before the
+// host starts.
+void prepare();
+
+// Calls `frame` once for every frame the browser shows, from now on.
+void runFrames(void (*frame)());
+void stopFrames();
+
+// Milliseconds on the page's monotonic clock.
+double now();
+// The page is visible and its canvas has the keyboard.
+bool active();
+
+// The canvas shows the picture of this pass now.
+void shown(long pass);
+// The run is over, with the exit code the desktop program would give.
+void ended(int code);
+
+}  // namespace platform::web_page

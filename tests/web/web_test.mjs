@@ -1,0 +1,320 @@
+// The browser build in Debian's Chromium, against the desktop build.
+//
+//   node web_test.mjs CASE --web BUILD-WEB --game NUPUREO --replays DIR --work DIR --modules DIR
+//
+// --modules is the folder where `npm ci` installed package-lock.json's packages.
+//
+// CASE is one of:
+//   traces    every committed replay played in the page gives, line for line,
+//             the desktop's headless trace with its drawing calls
+//   pictures  the canvas at the title, in stage 1 and in stage 3 of the
+//             complete play-through equals the desktop's --screenshot
+//   live      the keyboard and the mouse in the page, at scale 1 and 2
+//   messages  what the page says when the game cannot run
+//   budget    the download's size and the first title frame's time
+//
+// Prints what it checked; exits 1 with the reasons on a failure.
+import { spawnSync } from "node:child_process";
+import { createServer } from "node:http";
+import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { extname, join, resolve, sep } from "node:path";
+
+const [testCase, ...rest] = process.argv.slice(2);
+const opts = {};
+for (let i = 0; i < rest.length; i += 2) opts[rest[i].replace(/^--/, "")] = rest[i + 1];
+for (const needed of ["web", "game", "replays", "work", "modules"])
+  if (!opts[needed]) usage(`--${needed} is missing`);
+mkdirSync(opts.work, { recursive: true });
+const puppeteer = createRequire(join(resolve(opts.modules), "package.json"))("puppeteer-core");
+
+function usage(why) {
+  console.error(`web_test.mjs: ${why}\nusage: node web_test.mjs CASE --web DIR --game FILE --replays DIR --work DIR --modules DIR`);
+  process.exit(2);
+}
+
+const failures = [];
+function check(ok, what) {
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+// ---- the page, served as a web server would ----
+const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream", ".ttf": "font/ttf", ".txt": "text/plain; charset=utf-8" };
+function serve() {
+  const roots = { "/": resolve(opts.web), "/replays/": resolve(opts.replays) };
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const prefix = path.startsWith("/replays/") ? "/replays/" : "/";
+    const root = roots[prefix];
+    const file = resolve(join(root, path.slice(prefix.length) || "index.html"));
+    try {
+      if (!file.startsWith(root + sep) || !statSync(file).isFile()) throw new Error("not a file");
+      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
+      response.end(readFileSync(file));
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  return new Promise((ready) => server.listen(0, "127.0.0.1", () => ready(server)));
+}
+
+async function withBrowser(body) {
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    // No sandbox: CI runs as root, which Chromium's sandbox refuses.
+    // Keyboard scrolling at once, not animated.
+    args: ["--no-sandbox", "--mute-audio", "--no-first-run", "--disable-extensions", "--disable-smooth-scrolling"],
+  });
+  try {
+    await body(browser, base);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+async function openPage(browser, url, viewport = { width: 800, height: 640 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  await page.goto(url);
+  return { page, errors };
+}
+
+// Waits for a replay to end; its exit code.
+async function replayEnds(page) {
+  await page.waitForFunction(() => window.nupureo && window.nupureo.exitCode !== null, { timeout: 300_000 });
+  return page.evaluate(() => window.nupureo.exitCode);
+}
+
+async function pageTrace(page) {
+  const count = await page.evaluate(() => window.nupureo.trace.length);
+  const lines = [];
+  for (let i = 0; i < count; i += 500)
+    lines.push(...(await page.evaluate((from) => window.nupureo.trace.slice(from, from + 500), i)));
+  return lines;
+}
+
+function desktop(args) {
+  const run = spawnSync(opts.game, ["--headless", ...args], { encoding: "utf8" });
+  if (run.status !== 0) throw new Error(`${opts.game} ${args.join(" ")}: exit ${run.status}\n${run.stderr}`);
+}
+
+// ---- the cases ----
+const cases = {
+  async traces() {
+    const replays = readdirSync(opts.replays).filter((name) => name.endsWith(".txt")).sort();
+    await withBrowser(async (browser, base) => {
+      for (const name of replays) {
+        const expectedFile = join(opts.work, name.replace(/\.txt$/, ".jsonl"));
+        desktop(["--replay", join(opts.replays, name), "--trace", expectedFile, "--trace-draws"]);
+        const expected = readFileSync(expectedFile, "utf8").split("\n");
+        expected.pop();  // the last line's end
+        const { page, errors } = await openPage(browser, `${base}?replay=replays/${name}&trace=1&draws=1&unpaced=1`);
+        const code = await replayEnds(page);
+        const lines = await pageTrace(page);
+        writeFileSync(join(opts.work, name.replace(/\.txt$/, ".web.jsonl")), lines.map((l) => l + "\n").join(""));
+        check(code === 0 && errors.length === 0, `${name}: the page's run ended with ${code} ${errors.join(" ")}`);
+        let first = -1;
+        for (let i = 0; i < Math.max(lines.length, expected.length) && first < 0; ++i)
+          if (lines[i] !== expected[i]) first = i;
+        if (check(first < 0, `${name}: the traces differ from line ${first + 1} ` +
+                             `(page ${lines.length} lines, desktop ${expected.length})`))
+          console.log(`${name}: ${lines.length} passes, the same trace as the desktop's`);
+        await page.close();
+      }
+    });
+  },
+
+  async pictures() {
+    // The title, stage 1 and stage 3 of the complete play-through, the passes
+    // of docs/ (scripts/screenshots); the trace confirms title and play.
+    const shots = { 3: "title", 120: "stage 1", 860: "stage 3" };
+    const replay = join(opts.replays, "clear.txt");
+    const traceFile = join(opts.work, "clear.pictures.jsonl");
+    const args = ["--replay", replay, "--trace", traceFile];
+    for (const pass of Object.keys(shots)) args.push("--screenshot", `${pass}:${join(opts.work, `desktop-${pass}.png`)}`);
+    desktop(args);
+    const trace = readFileSync(traceFile, "utf8").split("\n");
+    for (const [pass, what] of Object.entries(shots)) {
+      const title = JSON.parse(trace[pass]).mode === 1;
+      check(title === (what === "title"), `pass ${pass} is ${title ? "" : "not "}on the title: choose another for ${what}`);
+    }
+    await withBrowser(async (browser, base) => {
+      const { page } = await openPage(browser, `${base}?replay=replays/clear.txt&shots=${Object.keys(shots)}&unpaced=1`);
+      check((await replayEnds(page)) === 0, "the page's play-through did not end well");
+      for (const [pass, what] of Object.entries(shots)) {
+        const rgba = await page.evaluate((p) => {
+          const pixels = window.nupureo.shots[p];
+          if (!pixels) return null;
+          let text = "";
+          for (let i = 0; i < pixels.length; i += 8192) text += String.fromCharCode(...pixels.subarray(i, i + 8192));
+          return btoa(text);
+        }, Number(pass));
+        if (!check(rgba !== null, `the page kept no picture of pass ${pass}`)) continue;
+        const web = Buffer.from(rgba, "base64");
+        const reference = ppmPixels(join(opts.work, `desktop-${pass}.png`));
+        let differing = 0;
+        const webPpm = Buffer.alloc(640 * 480 * 3);
+        for (let i = 0; i < 640 * 480; ++i) {
+          for (let c = 0; c < 3; ++c) webPpm[i * 3 + c] = web[i * 4 + c];
+          if (web[i * 4] !== reference[i * 3] || web[i * 4 + 1] !== reference[i * 3 + 1] ||
+              web[i * 4 + 2] !== reference[i * 3 + 2])
+            ++differing;
+        }
+        const webFile = join(opts.work, `web-${pass}.ppm`);
+        writeFileSync(webFile, Buffer.concat([Buffer.from("P6\n640 480\n255\n"), webPpm]));
+        if (check(differing === 0, `pass ${pass} (${what}): ${differing} pixels differ from the desktop's; see ${webFile}`))
+          console.log(`pass ${pass} (${what}): the canvas equals the desktop's screenshot, pixel for pixel`);
+      }
+    });
+  },
+
+  async live() {
+    await withBrowser(async (browser, base) => {
+      for (const scale of [1, 2]) {
+        const viewport = scale === 1 ? { width: 800, height: 640 } : { width: 1400, height: 1100 };
+        const { page, errors } = await openPage(browser, `${base}?trace=1`, viewport);
+        await page.waitForFunction(() => window.nupureo.trace.length > 0, { timeout: 30_000 });
+        const box = await page.evaluate(() => {
+          const r = document.getElementById("canvas").getBoundingClientRect();
+          return { x: r.left, y: r.top, width: r.width };
+        });
+        check(box.width === 640 * scale, `the canvas is ${box.width} wide in a ${viewport.width}-wide page, not ${640 * scale}`);
+        const last = () => page.evaluate(() => JSON.parse(window.nupureo.trace[window.nupureo.trace.length - 1]));
+        const until = (predicate, arg) =>
+          page.waitForFunction(predicate, { timeout: 30_000 }, arg).then(() => true, () => false);
+
+        check((await last()).mode === 1, `scale ${scale}: the page does not start on the title`);
+        await page.keyboard.press("Enter");
+        const started = await until(() => JSON.parse(window.nupureo.trace.at(-1)).mode === 0);
+        check(started, `scale ${scale}: Enter did not start play`);
+
+        // Holding D walks right once the player stands on the floor.
+        await until(() => JSON.parse(window.nupureo.trace.at(-1)).game.player.onGround);
+        const x0 = (await last()).game.player.x;
+        await page.keyboard.down("KeyD");
+        const walked = await until((x) => JSON.parse(window.nupureo.trace.at(-1)).game.player.x >= x + 10, x0);
+        await page.keyboard.up("KeyD");
+        check(walked, `scale ${scale}: holding D did not move the player right from x ${x0}`);
+
+        // A click with a full charge places a green block where it points.
+        await until(() => JSON.parse(window.nupureo.trace.at(-1)).game.cursor.charge === 100);
+        const at = scale === 1 ? { x: 300, y: 200 } : { x: 451, y: 137 };
+        await page.mouse.click(box.x + at.x * scale + scale / 2, box.y + at.y * scale + scale / 2);
+        const placed = await until(
+          (p) => JSON.parse(window.nupureo.trace.at(-1)).game.cursor.greens.some(
+            (g) => g.active && g.x === p.x && g.y === p.y), at);
+        check(placed, `scale ${scale}: a click at game (${at.x}, ${at.y}) placed no green block there: ` +
+                      JSON.stringify((await last()).game.cursor.greens.filter((g) => g.active)));
+
+        // Space jumps, and does not scroll a page that could scroll.
+        await page.evaluate(() => {
+          for (const element of [document.documentElement, document.body]) {
+            element.style.overflow = "visible";
+            element.style.height = "auto";
+          }
+          const spacer = document.createElement("div");
+          spacer.style.height = "3000px";
+          document.body.appendChild(spacer);
+        });
+        // The control: with the focus outside the game, Space scrolls the page
+        // (the game stands still meanwhile).
+        await page.evaluate(() => document.getElementById("canvas").blur());
+        await page.keyboard.press("Space");
+        const outside = await until(() => window.scrollY > 0);
+        check(outside, `scale ${scale}: Space outside the game did not scroll the page either; the check sees nothing`);
+        await page.evaluate(() => window.scrollTo(0, 0));
+        // In the game it does not, in the half second of passes that follows.
+        await page.focus("#canvas");
+        await page.keyboard.press("Space");
+        const passes = await page.evaluate(() => window.nupureo.trace.length);
+        await until((n) => window.nupureo.trace.length >= n + 30, passes);
+        const scrolled = await page.evaluate(() => window.scrollY);
+        check(scrolled === 0, `scale ${scale}: Space in the game scrolled the page by ${scrolled}`);
+        check(errors.length === 0, `scale ${scale}: the page failed: ${errors.join(" ")}`);
+        if (failures.length === 0)
+          console.log(`scale ${scale}: Enter starts, D walks, a click places a green block at game ` +
+                      `(${at.x}, ${at.y}), Space does not scroll`);
+        await page.close();
+      }
+    });
+  },
+
+  async messages() {
+    await withBrowser(async (browser, base) => {
+      const shows = async (page, wanted, what) => {
+        const ok = await page.waitForFunction((w) => {
+          const m = document.getElementById("message");
+          return !m.hidden && m.textContent.includes(w);
+        }, { timeout: 30_000 }, wanted).then(() => true, () => false);
+        const text = await page.evaluate(() => document.getElementById("message").textContent);
+        if (check(ok, `${what}: the page says ${JSON.stringify(text)}, not ${JSON.stringify(wanted)}`))
+          console.log(`${what}: ${text.split("\n")[0]}`);
+      };
+      let { page } = await openPage(browser, `${base}?lang=fr`);
+      await shows(page, "--lang takes en (English) or ja (Japanese), not 'fr'", "an unknown language");
+      await page.close();
+      ({ page } = await openPage(browser, `${base}?replay=replays/missing.txt`));
+      await shows(page, "missing.txt", "a replay that is not there");
+      await page.close();
+      page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+      await page.goto(base);
+      await shows(page, "cannot run WebAssembly", "a browser without WebAssembly");
+      await page.close();
+    });
+  },
+
+  async budget() {
+    const files = readdirSync(opts.web).filter((name) => /\.(html|js|wasm|data)$/.test(name));
+    let total = 0;
+    for (const name of files) {
+      const size = statSync(join(opts.web, name)).size;
+      total += size;
+      console.log(`  ${name}: ${size} bytes`);
+    }
+    const font = statSync(join(opts.web, "nupureo-gothic.ttf")).size;
+    console.log(`download without the font: ${total} bytes (${(total / 1048576).toFixed(2)} MiB); font: ${font} bytes`);
+    check(total <= 1.5 * 1024 * 1024, `the download is ${total} bytes, more than 1.5 MB`);
+    check(font <= 200 * 1024, `the font is ${font} bytes, more than 200 KB`);
+    await withBrowser(async (browser, base) => {
+      const times = [];
+      for (let i = 0; i < 3; ++i) {
+        const { page } = await openPage(browser, base);
+        await page.waitForFunction(() => window.nupureo.firstFrameMs !== null, { timeout: 30_000 });
+        times.push(await page.evaluate(() => window.nupureo.firstFrameMs));
+        await page.close();
+      }
+      console.log(`first title frame after navigation: ${times.map((t) => `${Math.round(t)} ms`).join(", ")}`);
+    });
+  },
+};
+
+function ppmPixels(png) {
+  const ppm = spawnSync("pngtopnm", [png], { maxBuffer: 1 << 24 });
+  if (ppm.status !== 0) throw new Error(`pngtopnm ${png}: ${ppm.stderr}`);
+  // "P6\n640 480\n255\n" then the pixels.
+  const data = ppm.stdout;
+  let newlines = 0, at = 0;
+  while (newlines < 3) if (data[at++] === 0x0a) ++newlines;
+  return data.subarray(at);
+}
+
+if (!cases[testCase]) usage(`unknown case ${JSON.stringify(testCase)}; one of ${Object.keys(cases).join(", ")}`);
+try {
+  await cases[testCase]();
+} catch (error) {
+  failures.push(String(error && error.stack ? error.stack : error));
+}
+if (failures.length) {
+  console.error(`FAILED:\n  ${failures.join("\n  ")}`);
+  process.exit(1);
+}
