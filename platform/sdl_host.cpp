@@ -19,6 +19,13 @@ namespace platform {
 
 namespace {
 
+// WebAssembly built without threads (the page) does the start-up's work in turn.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 // How often an inactive window looks at its events and state while it waits.
 constexpr int kInactivePollMs = 20;
 
@@ -216,14 +223,19 @@ bool SdlHost::Impl::openWindowAndFont() {
   if (!startWindowVideo(screen, error)) return false;
   std::string fontError;
   bool textUp = false;
-  std::thread lookup([&] {
+  auto findFont = [&] {
     const FontFile& font = gameFont(fontError);
     if (font.path.empty()) return;
     textUp = canvas.text().start(font, fontError);
     if (textUp) canvas.text().prepare(firstPicture);
-  });
+  };
+  std::thread lookup;
+  if (kThreads)
+    lookup = std::thread(findFont);
+  else
+    findFont();
   const bool opened = openWindow(screen, shape, error);
-  lookup.join();
+  if (lookup.joinable()) lookup.join();
   if (!opened) return false;
   if (!textUp) error = fontError;
   return textUp;
