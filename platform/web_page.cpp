@@ -22,7 +22,8 @@ EM_BOOL canvasBlurred(int, const EmscriptenFocusEvent*, void*) {
 
 }  // namespace
 
-// Kept from clang-format, which would split the JavaScript's "===".
+// Kept from clang-format, which would split the JavaScript's "===". The page's
+// callbacks are named in quotes, which the Closure Compiler does not rename.
 // clang-format off
 EM_JS(int, pageActive, (), {
   const canvas = document.getElementById("canvas");
@@ -30,11 +31,11 @@ EM_JS(int, pageActive, (), {
 });
 
 EM_JS(void, tellShown, (double pass), {
-  if (Module.nupureoShown) Module.nupureoShown(pass);
+  if (Module["nupureoShown"]) Module["nupureoShown"](pass);
 });
 
 EM_JS(void, tellEnded, (int code), {
-  if (Module.nupureoEnded) Module.nupureoEnded(code);
+  if (Module["nupureoEnded"]) Module["nupureoEnded"](code);
 });
 
 // clang-format on

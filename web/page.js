@@ -99,12 +99,12 @@
     },
     preRun: [
       () => {
-        const FS = Module.FS;
+        // The file functions by the names that outlive the Closure Compiler's renaming.
         // What did not come stops the game before it starts, with its own message.
         const load = (folder, name, url, what) =>
-          FS.createPreloadedFile(folder, name, url, true, false, null, () =>
+          Module.FS_createPreloadedFile(folder, name, url, true, false, null, () =>
             fail(`${what} (${url}) did not load. Check the address and the connection, and reload the page.`));
-        FS.mkdir("/fonts");
+        Module.FS_createPath("/", "fonts", true, true);
         load("/fonts", "nupureo-gothic.ttf", "nupureo-gothic.ttf", "The game's font");
         if (replay !== null) load("/", "replay.txt", replay, "The input script to replay");
       },

@@ -282,8 +282,8 @@ const cases = {
       console.log(`  ${name}: ${size} bytes`);
     }
     const font = statSync(join(opts.web, "nupureo-gothic.ttf")).size;
-    console.log(`download without the font: ${total} bytes (${(total / 1048576).toFixed(2)} MiB); font: ${font} bytes`);
-    check(total <= 1.5 * 1024 * 1024, `the download is ${total} bytes, more than 1.5 MB`);
+    console.log(`download without the font: ${total} bytes; font: ${font} bytes`);
+    check(total <= 1_500_000, `the download is ${total} bytes, more than 1.5 MB (1 500 000 bytes)`);
     check(font <= 200 * 1024, `the font is ${font} bytes, more than 200 KB`);
     await withBrowser(async (browser, base) => {
       const times = [];
