@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # the caller sets the variables named below
 # Shell functions that build libraries from Debian's source packages into a
 # cache, for the builds Debian has no binary packages for. Sourced, not run.
 #
@@ -9,6 +10,33 @@
 #   cmake     the CMake command as an array, e.g. (cmake) or (emcmake cmake)
 #   jobs      how many compilers to run at once
 
+# The libraries, at the upstream versions of Debian 12. The builds' cache
+# folders are named after them, so a change of version builds afresh next to
+# the old build.
+sdl2=2.26.5
+freetype=2.12.1
+harfbuzz=6.0.0
+ttf=2.20.1
+image=2.6.3
+cli11=2.1.2
+json=3.11.2
+rapidjson=1.1.0
+
+# One line a library: the folder it is unpacked into, its source package and
+# its upstream version.
+deb_source_list() {
+  cat <<LIST
+sdl2 libsdl2 $sdl2
+freetype freetype $freetype
+harfbuzz harfbuzz $harfbuzz
+ttf libsdl2-ttf $ttf
+image libsdl2-image $image
+cli11 cli11 $cli11
+json nlohmann-json3 $json
+rapidjson rapidjson $rapidjson
+LIST
+}
+
 # The .dsc of source package $1 at upstream version $2, fetched into the shared
 # download folder unless it is there already. Debian's revision is whatever the
 # archive holds (point releases patch security fixes in); the upstream version
@@ -17,14 +45,19 @@ deb_source_fetch() {
   local package=$1 upstream=$2 dsc
   dsc=$(find "$sources" -maxdepth 1 -name "${package}_${upstream}[-+]*.dsc" | sort -V | tail -n 1)
   if [ -z "$dsc" ]; then
-    local version
-    version=$(apt-cache showsrc "$package" | awk -v want="$upstream" '
-      $1 == "Version:" { v = $2; sub(/^[0-9]+:/, "", v)   # without the epoch
-                         if (index(v, want "+") == 1 || index(v, want "-") == 1) print $2 }' |
-      sort -V | tail -n 1)
+    local versions version
+    versions=$(apt-cache showsrc "$package" 2>/dev/null | awk '$1 == "Version:" { print $2 }')
+    if [ -z "$versions" ]; then
+      echo "$me: apt knows no source package $package: its deb-src lists are missing;" \
+        "run scripts/deb-src (it adds the deb-src entry and runs apt-get update)" >&2
+      exit 1
+    fi
+    # Without the epoch, the version must start with the upstream one.
+    version=$(awk -v want="$upstream" '{ v = $1; sub(/^[0-9]+:/, "", v)
+      if (index(v, want "+") == 1 || index(v, want "-") == 1) print $1 }' <<<"$versions" | sort -V | tail -n 1)
     if [ -z "$version" ]; then
       echo "$me: Debian's archive has no source of $package $upstream;" \
-        "the versions it has: $(apt-cache showsrc "$package" | awk '$1 == "Version:" { print $2 }' | xargs)" >&2
+        "the versions it has: $(xargs <<<"$versions")" >&2
       exit 1
     fi
     (cd "$sources" && apt-get source --download-only -q "$package=$version") >"$work/fetch-$package.log" 2>&1 ||
@@ -43,6 +76,14 @@ deb_source_unpack() {
   # maintainers' own signatures can be checked only with debian-keyring.
   dpkg-source -x "$dsc" "$work/$folder" >"$work/unpack-$package.log" 2>&1 ||
     deb_source_fail "$work/unpack-$package.log"
+}
+
+# Every library of the list, unpacked into $work.
+deb_source_unpack_all() {
+  local folder package upstream
+  while read -r folder package upstream; do
+    deb_source_unpack "$folder" "$package" "$upstream"
+  done < <(deb_source_list)
 }
 
 # Configures, builds and installs the CMake project in $1 into the prefix as
