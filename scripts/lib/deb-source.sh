@@ -42,7 +42,10 @@ LIST
 # archive holds (point releases patch security fixes in); the upstream version
 # must match, since the cache is keyed by it.
 deb_source_fetch() {
-  local package=$1 upstream=$2 dsc
+  local package=$1 upstream=$2 dsc lock
+  # The Windows and browser builds may fetch at the same time.
+  exec {lock}>"$sources/.lock"
+  flock "$lock"
   dsc=$(find "$sources" -maxdepth 1 -name "${package}_${upstream}[-+]*.dsc" | sort -V | tail -n 1)
   if [ -z "$dsc" ]; then
     local versions version
@@ -100,6 +103,16 @@ deb_source_build() {
     deb_source_fail "$source/build.log"
   cmake --install "$source/build" >"$source/install.log" 2>&1 || deb_source_fail "$source/install.log"
   echo "$me: built $(basename "$source") in $((SECONDS - start)) s" >&2
+}
+
+# Makes the build folder $1 start afresh when it was configured against another
+# prefix (other versions or build options): CMake remembers where it found
+# each library.
+deb_source_forget_other_prefix() {
+  local build=$1
+  if [ -e "$build/CMakeCache.txt" ] && ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$prefix" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  fi
 }
 
 deb_source_fail() {
