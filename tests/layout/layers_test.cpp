@@ -24,7 +24,7 @@ const std::set<std::string> kSimulation = {"game", "rules", "play"};
 
 struct Source {
   std::string folder;  // first path component
-  std::string path;    // relative to the source root
+  std::string path;    // relative to the source root, with '/' between folders
   std::string text;    // with // comments removed
 };
 
@@ -37,13 +37,14 @@ std::vector<Source> sources() {
   std::vector<Source> out;
   const fs::path root = NUPUREO_SOURCE_DIR;
   for (const auto& [folder, rank] : kRank) {
-    for (const auto& entry : fs::directory_iterator(root / folder)) {
+    // Sub-folders too: platform/ keeps its code in one folder per concern.
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".h" && ext != ".cpp") continue;
       std::ifstream in(entry.path());
       std::stringstream text;
       text << in.rdbuf();
-      out.push_back({folder, fs::relative(entry.path(), root).string(), withoutComments(text.str())});
+      out.push_back({folder, fs::relative(entry.path(), root).generic_string(), withoutComments(text.str())});
     }
   }
   return out;
