@@ -1,7 +1,7 @@
 // The bitmap header check: crafted headers, each refused for its own reason
 // (or let through), and files that are not regular files refused unopened.
 
-#include "platform/bitmap_check.h"
+#include "platform/os/bitmap_check.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
