@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/pure/bitmap_header.h"
 #include "tests/platform/scratch.h"
 
 namespace {
