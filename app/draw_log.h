@@ -5,7 +5,7 @@
 #include <span>
 
 #include "platform/canvas.h"
-#include "platform/draw_list.h"
+#include "platform/pure/draw_list.h"
 
 using DrawCall = platform::DrawCall;
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/text_wrap.h"
+#include "platform/pure/text_wrap.h"
 
 namespace help_format {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/quote.h"
-#include "platform/data_folders.h"
-#include "platform/file_kind.h"
-#include "platform/files.h"
+#include "platform/os/data_folders.h"
+#include "platform/os/file_kind.h"
+#include "platform/os/files.h"
 
 namespace image_folders {
 

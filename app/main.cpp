@@ -7,7 +7,7 @@
 #include "app/options.h"
 #include "app/quote.h"
 #include "app/run.h"
-#include "platform/process.h"
+#include "platform/os/process.h"
 
 namespace {
 

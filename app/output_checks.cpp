@@ -7,8 +7,8 @@
 
 #include "app/quote.h"
 #include "game/images.h"
-#include "platform/file_kind.h"
-#include "platform/files.h"
+#include "platform/os/file_kind.h"
+#include "platform/os/files.h"
 
 namespace output_checks {
 

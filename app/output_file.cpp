@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_kind.h"
-#include "platform/files.h"
+#include "platform/os/file_kind.h"
+#include "platform/os/files.h"
 
 namespace {
 

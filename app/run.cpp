@@ -15,9 +15,9 @@
 #include "app/trace.h"
 #include "game/images.h"
 #include "game/texts.h"
-#include "platform/desktop.h"
-#include "platform/display_loss.h"
-#include "platform/draw_list.h"
+#include "platform/pure/draw_list.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/display_loss.h"
 
 namespace {
 

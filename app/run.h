@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/options.h"
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 // One run of the game as the options say, a pass at a time: for a caller
 // that drives the passes itself, as a web page's frames do.

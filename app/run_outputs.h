@@ -8,7 +8,7 @@
 
 #include "app/options.h"
 #include "app/output_file.h"
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 constexpr int kExitOutput = 3;  // an output could not be written
 

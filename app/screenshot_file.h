@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 // Saves the picture as it stands to `path` as a PNG: the PNG is made in memory,
 // then written to the file, every write checked. On a failure error is

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "platform/process.h"
+#include "platform/os/process.h"
 
 namespace stop_signals {
 

@@ -26,7 +26,7 @@
 #include "game/game.h"
 #include "game/images.h"
 #include "game/texts.h"
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 #include "play/tick.h"
 
 namespace {

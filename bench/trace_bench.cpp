@@ -25,7 +25,7 @@
 #include "app/trace.h"
 #include "game/images.h"
 #include "game/texts.h"
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 extern char** environ;
 

@@ -14,8 +14,8 @@
 
 #include "app/options.h"
 #include "app/run.h"
-#include "platform/pass_gate.h"
-#include "platform/web_page.h"
+#include "platform/pure/pass_gate.h"
+#include "platform/web/web_page.h"
 
 namespace web = platform::web_page;
 

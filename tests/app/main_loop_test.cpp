@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/draw_list.h"
+#include "platform/pure/draw_list.h"
 #include "tests/support/sim.h"
 
 using testing_support::FakeHost;

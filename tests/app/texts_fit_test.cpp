@@ -14,8 +14,8 @@
 #include "app/title.h"
 #include "game/game.h"
 #include "game/texts.h"
-#include "platform/font_finder.h"
-#include "platform/sdl_text.h"
+#include "platform/os/font_finder.h"
+#include "platform/sdl/sdl_text.h"
 #include "play/tick.h"
 #include "tests/support/sim.h"
 

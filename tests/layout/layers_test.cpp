@@ -1,6 +1,7 @@
 // The shape of the sources: one direction of dependency between the folders,
-// a simulation that sees nothing of SDL or the shell, each class in one
-// folder, and no owning raw pointers where the game's state lives.
+// a simulation that sees nothing of SDL or the shell, a platform whose
+// folders each hold one concern, each class in one folder, and no owning raw
+// pointers where the game's state lives.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,7 +26,7 @@ const std::set<std::string> kSimulation = {"game", "rules", "play"};
 
 struct Source {
   std::string folder;  // first path component
-  std::string path;    // relative to the source root
+  std::string path;    // relative to the source root, with '/' between folders
   std::string text;    // with // comments removed
 };
 
@@ -33,20 +35,28 @@ std::string withoutComments(const std::string& text) {
   return std::regex_replace(text, lineComment, "");
 }
 
-std::vector<Source> sources() {
+std::vector<Source> sources(const std::vector<std::string>& folders) {
   std::vector<Source> out;
   const fs::path root = NUPUREO_SOURCE_DIR;
-  for (const auto& [folder, rank] : kRank) {
-    for (const auto& entry : fs::directory_iterator(root / folder)) {
+  for (const std::string& folder : folders) {
+    // Sub-folders too: platform/ keeps its code in one folder per concern.
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".h" && ext != ".cpp") continue;
       std::ifstream in(entry.path());
       std::stringstream text;
       text << in.rdbuf();
-      out.push_back({folder, fs::relative(entry.path(), root).string(), withoutComments(text.str())});
+      out.push_back({folder, fs::relative(entry.path(), root).generic_string(), withoutComments(text.str())});
     }
   }
   return out;
+}
+
+// The layers' folders.
+std::vector<Source> sources() {
+  std::vector<std::string> folders;
+  for (const auto& [folder, rank] : kRank) folders.push_back(folder);
+  return sources(folders);
 }
 
 std::vector<std::string> includes(const Source& source, const char* pattern) {
@@ -61,10 +71,54 @@ std::vector<std::string> projectIncludes(const Source& source) {
   return includes(source, R"re(#include\s+"([^"]+)")re");
 }
 
+std::vector<std::string> systemIncludes(const Source& source) {
+  return includes(source, R"re(#include\s+<([^>]+)>)re");
+}
+
+bool isSdlHeader(const std::string& header) {
+  return header.rfind("SDL", 0) == 0;
+}
+
 bool includesSdl(const Source& source) {
-  for (const std::string& header : includes(source, R"re(#include\s+<([^>]+)>)re"))
-    if (header.rfind("SDL", 0) == 0) return true;
+  for (const std::string& header : systemIncludes(source))
+    if (isSdlHeader(header)) return true;
   return false;
+}
+
+bool startsWith(const std::string& text, const std::string& start) {
+  return text.rfind(start, 0) == 0;
+}
+
+using ByPath = std::map<std::string, const Source*>;
+
+ByPath indexByPath(const std::vector<Source>& all) {
+  ByPath out;
+  for (const Source& s : all) out[s.path] = &s;
+  return out;
+}
+
+// Every project header that including `header` brings in, itself first.
+std::set<std::string> reached(const ByPath& files, const std::string& header) {
+  std::set<std::string> seen;
+  std::vector<std::string> pending = {header};
+  while (!pending.empty()) {
+    const std::string path = pending.back();
+    pending.pop_back();
+    if (!seen.insert(path).second || !files.contains(path)) continue;
+    for (const std::string& next : projectIncludes(*files.at(path))) pending.push_back(next);
+  }
+  return seen;
+}
+
+// The headers above the platform's sub-folders: what the layers above see of it.
+const std::set<std::string> kSeams = {"platform/canvas.h", "platform/input.h", "platform/host.h"};
+// Of those, all that the simulation sees.
+const std::set<std::string> kSimulationSeams = {"platform/canvas.h", "platform/input.h"};
+
+// A C++ standard library header: a bare name, without a folder or an extension
+// (<vector>, <cstdint>); SDL's, the system's and other libraries' all have one.
+bool isStandardHeader(const std::string& header) {
+  return header.find('/') == std::string::npos && header.find('.') == std::string::npos;
 }
 
 TEST(Layers, NoIncludeRunsBackUp) {
@@ -112,6 +166,111 @@ TEST(Layers, TheSimulationSeesNoSdlAndNoShell) {
     }
   }
   EXPECT_GT(checked, 10);
+}
+
+TEST(Layers, TheSimulationReachesOnlyCanvasAndInput) {
+  const std::vector<Source> all = sources();
+  const ByPath files = indexByPath(all);
+  int checked = 0;
+  for (const Source& s : all) {
+    if (!kSimulation.contains(s.folder)) continue;
+    ++checked;
+    // Not only what it includes itself: a header it includes must not bring in more.
+    for (const std::string& header : projectIncludes(s)) {
+      for (const std::string& path : reached(files, header)) {
+        const std::string folder = path.substr(0, path.find('/'));
+        EXPECT_TRUE(kSimulation.contains(folder) || kSimulationSeams.contains(path))
+            << s.path << " reaches " << path << " through " << header;
+      }
+    }
+  }
+  EXPECT_GT(checked, 10);
+}
+
+TEST(Layers, ThePlatformsTopHoldsOnlyTheSeams) {
+  const std::set<std::string> parts = {"pure", "os", "sdl", "web"};
+  int checked = 0;
+  for (const Source& s : sources()) {
+    if (s.folder != "platform") continue;
+    ++checked;
+    const std::string rest = s.path.substr(std::string("platform/").size());
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string::npos)
+      EXPECT_TRUE(kSeams.contains(s.path)) << s.path << " belongs in one of platform/'s folders";
+    else
+      EXPECT_TRUE(parts.contains(rest.substr(0, slash))) << s.path << " is in no folder of the platform's";
+  }
+  EXPECT_GT(checked, 40);
+}
+
+// pure/ is tested without a window and would build for any system as it is.
+TEST(Layers, PureHelpersAndTheSeamsNeedNeitherSdlNorTheSystem) {
+  int checked = 0;
+  for (const Source& s : sources()) {
+    if (!startsWith(s.path, "platform/pure/") && !kSeams.contains(s.path)) continue;
+    ++checked;
+    for (const std::string& header : projectIncludes(s))
+      EXPECT_TRUE(startsWith(header, "platform/pure/") || kSeams.contains(header))
+          << s.path << " includes " << header;
+    for (const std::string& header : systemIncludes(s))
+      EXPECT_TRUE(isStandardHeader(header)) << s.path << " includes <" << header << ">";
+  }
+  EXPECT_GT(checked, 10);
+}
+
+TEST(Layers, OperatingSystemCallsNeedNoSdl) {
+  // The few places where they do, and why.
+  const std::set<std::pair<std::string, std::string>> allowed = {
+      // SDL_GetBasePath: the .exe's folder, where the zip's font lies.
+      {"platform/os/font_finder_windows.cpp", "SDL.h"},
+      // executableFolder(): data is looked for from the program's own folder.
+      {"platform/os/data_folders.cpp", "platform/sdl/desktop.h"},
+  };
+  std::set<std::pair<std::string, std::string>> used;
+  const std::vector<Source> all = sources();
+  const ByPath files = indexByPath(all);
+  int checked = 0;
+  for (const Source& s : all) {
+    if (!startsWith(s.path, "platform/os/")) continue;
+    ++checked;
+    for (const std::string& header : systemIncludes(s)) {
+      if (!isSdlHeader(header)) continue;
+      if (allowed.contains({s.path, header}))
+        used.insert({s.path, header});
+      else
+        ADD_FAILURE() << s.path << " includes <" << header << ">";
+    }
+    for (const std::string& header : projectIncludes(s)) {
+      if (allowed.contains({s.path, header})) {
+        used.insert({s.path, header});
+        continue;
+      }
+      EXPECT_FALSE(startsWith(header, "platform/sdl/") || startsWith(header, "platform/web/"))
+          << s.path << " includes " << header;
+      for (const std::string& path : reached(files, header))
+        EXPECT_FALSE(files.contains(path) && includesSdl(*files.at(path)))
+            << s.path << " reaches SDL through " << header << " (" << path << ")";
+    }
+  }
+  EXPECT_GT(checked, 10);
+  // One no longer needed is taken off the list.
+  EXPECT_EQ(used, allowed);
+}
+
+TEST(Layers, OnlyThePageSeesItsOwnCode) {
+  // Every C++ source, tests, tools and benchmarks included.
+  std::vector<std::string> folders = {"tests", "tools", "bench"};
+  for (const auto& [folder, rank] : kRank) folders.push_back(folder);
+  int checked = 0;
+  for (const Source& s : sources(folders)) {
+    if (s.folder == "web" || startsWith(s.path, "platform/web/")) continue;
+    ++checked;
+    for (const std::string& header : projectIncludes(s))
+      EXPECT_FALSE(startsWith(header, "platform/web/")) << s.path << " includes " << header;
+    for (const std::string& header : systemIncludes(s))
+      EXPECT_FALSE(startsWith(header, "emscripten")) << s.path << " includes <" << header << ">";
+  }
+  EXPECT_GT(checked, 100);
 }
 
 TEST(Layers, EveryClassIsDefinedInTheFolderThatDeclaresIt) {

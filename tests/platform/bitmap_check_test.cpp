@@ -1,7 +1,7 @@
 // The bitmap header check: crafted headers, each refused for its own reason
 // (or let through), and files that are not regular files refused unopened.
 
-#include "platform/bitmap_check.h"
+#include "platform/os/bitmap_check.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/pure/bitmap_header.h"
 #include "tests/platform/scratch.h"
 
 namespace {

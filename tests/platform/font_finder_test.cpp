@@ -1,7 +1,7 @@
 // The game's font: found among the installed ones, or a message that says
 // what to install.
 
-#include "platform/font_finder.h"
+#include "platform/os/font_finder.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/frame_pacer.h"
+#include "platform/pure/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/pass_gate.h"
+#include "platform/pure/pass_gate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/picture_fit.h"
+#include "platform/pure/picture_fit.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/pacing.h"
+#include "platform/pure/pacing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/screenshot_path.h"
+#include "platform/os/screenshot_path.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 #include "tests/platform/scratch.h"
 
 namespace {

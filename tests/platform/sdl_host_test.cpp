@@ -1,7 +1,7 @@
 // The SDL host's life: starting and ending, headless and in a window (under
 // an X server), its events and the window's live keyboard and mouse.
 
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/live_input.h"
+#include "platform/sdl/live_input.h"
 #include "tests/platform/scratch.h"
 
 namespace {

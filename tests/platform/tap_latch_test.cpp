@@ -1,4 +1,4 @@
-#include "platform/tap_latch.h"
+#include "platform/pure/tap_latch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A message wrapped for a box a person reads.
 
-#include "platform/text_wrap.h"
+#include "platform/pure/text_wrap.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/texts.h"
-#include "platform/text_wrap.h"
+#include "platform/pure/text_wrap.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/main_loop.h"
 #include "game/texts.h"
-#include "platform/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 namespace testing_support {
 

@@ -1,0 +1,432 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "platform/os/files.h"
+#include "platform/os/font_finder.h"
+#include "platform/os/screenshot_path.h"
+#include "platform/pure/draw_list.h"
+#include "platform/pure/frame_pacer.h"
+#include "platform/sdl/live_input.h"
+#include "platform/sdl/sdl_canvas.h"
+
+namespace platform {
+
+namespace {
+
+// WebAssembly built without threads (the page) does the start-up's work in turn.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
+// How often an inactive window looks at its events and state while it waits.
+constexpr int kInactivePollMs = 20;
+
+// fontconfig's start parses every configuration file it has, so the lookup
+// is done once per process.
+const FontFile& gameFont(std::string& error) {
+  static std::optional<FontFile> found;
+  static std::string lookupError;
+  if (!found) found = findGameFont(lookupError);
+  if (found->path.empty()) error = lookupError;
+  return *found;
+}
+
+}  // namespace
+
+struct SdlHost::Impl {
+  Kind kind;
+  WindowShape shape;
+  bool started = false;
+  bool screenshotWanted = false;
+  bool closed = false;
+  bool inPage = false;
+  std::string imageRoot;
+  std::string error;
+  SdlScreen screen;
+  SdlCanvas canvas;
+  FramePacer pacer;
+  LiveInput live;
+  // The window draws a pass's calls only when they differ from those on the
+  // screen, or the screen needs them again: a still picture costs nothing.
+  std::vector<DrawCall> firstPicture;  // its texts are rendered while the window opens
+  DrawList frame;                      // this pass's calls
+  DrawList shown;                      // the calls of the picture on the screen
+  bool rendered = false;               // the render target holds frame's picture
+  bool repaint = true;                 // the window must be drawn again, even if frame is unchanged
+  long framesShown = 0;
+
+  Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
+  bool openWindowAndFont();
+  bool openOffscreenAndFont();
+  bool pumpWindow();
+  bool handle(const SDL_Event& event);
+  void renderFrame();
+  void presentWindow();
+  // The picture being drawn or shown, 640x480.
+  std::vector<std::uint32_t> readPixels();
+  // Writes the picture as a PNG to `out` (closed here), or to `pngPath` when out is null.
+  bool savePicture(const std::string& pngPath, std::string& error, SDL_RWops* out = nullptr);
+  void saveScreenshotKey();
+};
+
+// Draws this pass's calls on the render target, once.
+void SdlHost::Impl::renderFrame() {
+  if (rendered) return;
+  beginPicture(screen);
+  SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(screen.renderer);
+  frame.drawOn(canvas);
+  rendered = true;
+}
+
+// Shows the last pass's picture if it changed, and waits for the next pass.
+void SdlHost::Impl::presentWindow() {
+  // Before the first pass there is nothing to show: the window's first
+  // picture is the first pass's, a black one would only delay it.
+  if (framesShown == 0 && frame.calls().empty()) {
+    pacer.wait();
+    return;
+  }
+  const bool changed = repaint || !frame.sameAs(shown);
+  if (changed || screenshotWanted) renderFrame();
+  if (screenshotWanted) saveScreenshotKey();
+  if (!changed) {
+    if (!inPage) pacer.waitLoosely();
+    return;
+  }
+  showPicture(screen);
+  ++framesShown;
+  std::swap(shown, frame);
+  rendered = false;
+  repaint = false;
+  if (inPage) return;  // the page's frames pace it
+  // The display's refresh paced this present; a skipped one waits a period from it.
+  if (screen.pacing == Pacing::Vsync)
+    pacer.restart();
+  else
+    pacer.wait();
+}
+
+std::vector<std::uint32_t> SdlHost::Impl::readPixels() {
+  if (!started) return {};
+  if (kind == Kind::Window) renderFrame();
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
+  if (SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
+                           kScreenWidth * 4) != 0)
+    return {};
+  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+bool SdlHost::Impl::savePicture(const std::string& pngPath, std::string& error, SDL_RWops* out) {
+  std::vector<std::uint32_t> pixels = readPixels();
+  if (pixels.empty()) {
+    if (out != nullptr) SDL_RWclose(out);
+    error = started ? std::string("cannot read the back buffer: ") + SDL_GetError()
+                    : std::string("the game has not started");
+    return false;
+  }
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kScreenWidth, kScreenHeight, 32,
+                                                         kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
+  if (shot == nullptr) {
+    error = SDL_GetError();
+    if (out != nullptr) SDL_RWclose(out);
+    return false;
+  }
+  const bool ok = (out != nullptr ? IMG_SavePNG_RW(shot, out, 1) : IMG_SavePNG(shot, pngPath.c_str())) == 0;
+  SDL_FreeSurface(shot);
+  if (!ok) error = "cannot write " + pngPath + ": " + IMG_GetError();
+  return ok;
+}
+
+// The screenshot key's picture: the one about to be shown, unscaled.
+void SdlHost::Impl::saveScreenshotKey() {
+  screenshotWanted = false;
+  const std::string path = freshScreenshotPath();
+  std::string failure;
+  if (savePicture(path, failure))
+    std::cerr << "nupureo: screenshot saved to " << path << "\n";
+  else
+    std::cerr << "nupureo: cannot save the screenshot: " << failure << "\n";
+}
+
+// One event of the window; false when it closes the window. The window's own
+// keys are taken here and never reach the game.
+bool SdlHost::Impl::handle(const SDL_Event& event) {
+  if (isClose(event, screen.window)) return false;
+  if (event.type == SDL_WINDOWEVENT) {
+    const Uint8 what = event.window.event;
+    if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
+        what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
+        what == SDL_WINDOWEVENT_MAXIMIZED)
+      repaint = true;
+  }
+  switch (windowKey(event)) {
+    case WindowKey::Fullscreen:
+      toggleFullscreen(screen);
+      repaint = true;
+      return true;
+    case WindowKey::Screenshot:
+      screenshotWanted = true;
+      return true;
+    case WindowKey::None:
+      live.handle(event);
+      return true;
+  }
+  return true;
+}
+
+// Handles pending events; while the window is inactive, looks at them now
+// and then until it is active again. false once the window is closed.
+bool SdlHost::Impl::pumpWindow() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0)
+    if (!handle(event)) return false;
+  if (inPage || windowActive(screen.window)) return true;
+  while (!windowActive(screen.window)) {
+    // Polls and sleeps rather than waiting in SDL_WaitEventTimeout: a close
+    // that arrives during SDL's wait makes it send itself a wake-up on a
+    // second X connection to a window about to be destroyed, and Xlib ends
+    // the program on the BadWindow that follows. Polling also sees the state
+    // changes SDL settles a little after their events (a lost focus, for one).
+    while (SDL_PollEvent(&event) != 0)
+      if (!handle(event)) return false;
+    SDL_Delay(kInactivePollMs);
+  }
+  // The game stood still; its next frame is due one period from now, and
+  // the window may have been covered meanwhile.
+  pacer.restart();
+  repaint = true;
+  return true;
+}
+
+SdlHost::SdlHost(Kind kind, WindowShape shape) : impl_(std::make_unique<Impl>(kind, shape)) {}
+
+SdlHost::~SdlHost() {
+  end();
+}
+
+// The font is looked up and the first picture's texts rendered on a thread of
+// their own while the window opens and the window manager maps it: the game's
+// first picture needs both. Only once
+// the video has started: SDL may start a D-Bus helper process then, and a
+// process forked while another thread holds a lock of the allocator can hang.
+bool SdlHost::Impl::openWindowAndFont() {
+  if (!startWindowVideo(screen, error)) return false;
+  std::string fontError;
+  bool textUp = false;
+  auto findFont = [&] {
+    const FontFile& font = gameFont(fontError);
+    if (font.path.empty()) return;
+    textUp = canvas.text().start(font, fontError);
+    if (textUp) canvas.text().prepare(firstPicture);
+  };
+  std::thread lookup;
+  if (kThreads)
+    lookup = std::thread(findFont);
+  else
+    findFont();
+  const bool opened = openWindow(screen, shape, error);
+  if (lookup.joinable()) lookup.join();
+  if (!opened) return false;
+  if (!textUp) error = fontError;
+  return textUp;
+}
+
+bool SdlHost::Impl::openOffscreenAndFont() {
+  const FontFile& font = gameFont(error);
+  if (font.path.empty()) return false;
+  return canvas.text().start(font, error) && openOffscreen(screen, error);
+}
+
+bool SdlHost::start() {
+  Impl& p = *impl_;
+  if (p.started) return true;
+  p.error.clear();
+  p.closed = false;
+  const bool opened = p.kind == Kind::Window ? p.openWindowAndFont() : p.openOffscreenAndFont();
+  if (!opened) {
+    end();
+    return false;
+  }
+  p.canvas.attach(p.screen.renderer);
+  p.live.attach(p.screen.window);
+  p.pacer = FramePacer();
+  p.started = true;
+  clear();
+  return true;
+}
+
+void SdlHost::end() {
+  Impl& p = *impl_;
+  if (p.inPage && p.started) return;
+  // Textures go before the renderer that owns them.
+  p.canvas.text().stop();
+  p.canvas.attach(nullptr);
+  p.live.attach(nullptr);
+  closeScreen(p.screen);
+  p.started = false;
+}
+
+const std::string& SdlHost::lastError() const {
+  return impl_->error;
+}
+
+std::string SdlHost::rendererName() const {
+  return impl_->screen.rendererName;
+}
+
+std::string SdlHost::describe() const {
+  const SdlScreen& screen = impl_->screen;
+  std::string text = "renderer " + screen.rendererName;
+  if (impl_->started) {
+    std::string unused;
+    const FontFile& font = gameFont(unused);
+    text += "; font " + font.family + " (" + font.path + ")";
+  }
+  if (screen.window == nullptr) return text;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(screen.window, &width, &height);
+  text += ", paced by ";
+  text += platform::describe(screen.pacing);
+  text += "; window " + std::to_string(width) + "x" + std::to_string(height);
+  return text;
+}
+
+void SdlHost::setInPage(bool on) {
+  impl_->inPage = on;
+}
+
+void SdlHost::setImageRoot(std::string folder) {
+  impl_->imageRoot = std::move(folder);
+}
+
+void SdlHost::prepareFirstPicture(std::span<const DrawCall> calls) {
+  impl_->firstPicture.assign(calls.begin(), calls.end());
+}
+
+std::optional<Bitmap> SdlHost::loadImage(const std::string& path) {
+  Impl& p = *impl_;
+  if (!p.started) {
+    p.error = "the game has not started";
+    return std::nullopt;
+  }
+  std::filesystem::path file = utf8Path(path);
+  if (!p.imageRoot.empty() && file.is_relative()) file = utf8Path(p.imageRoot) / file;
+  return p.canvas.load(utf8String(file), &p.error);
+}
+
+void SdlHost::setRasterising(bool on) {
+  if (impl_->kind == Kind::Headless) impl_->canvas.setRasterising(on);
+}
+
+InputSource& SdlHost::liveInput() {
+  return impl_->live;
+}
+
+std::vector<std::uint32_t> SdlHost::readPixels() {
+  return impl_->readPixels();
+}
+
+bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
+  return impl_->savePicture(pngPath, error);
+}
+
+namespace {
+
+// Written bytes go to the end of a string; nothing else is asked of it.
+std::size_t appendToString(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
+  static_cast<std::string*>(stream->hidden.unknown.data1)
+      ->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+
+Sint64 stringSize(SDL_RWops* stream) {
+  return static_cast<Sint64>(static_cast<std::string*>(stream->hidden.unknown.data1)->size());
+}
+
+// Only where the end is can be asked.
+Sint64 stringSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return stringSize(stream);
+  return SDL_SetError("a PNG in memory is written from start to end");
+}
+
+std::size_t readNothing(SDL_RWops*, void*, std::size_t, std::size_t) {
+  return 0;
+}
+
+int freeStream(SDL_RWops* stream) {
+  SDL_FreeRW(stream);
+  return 0;
+}
+
+}  // namespace
+
+bool SdlHost::screenshotPng(std::string& png, std::string& error) {
+  png.clear();
+  SDL_RWops* stream = SDL_AllocRW();
+  if (stream == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  stream->size = stringSize;
+  stream->seek = stringSeek;
+  stream->read = readNothing;
+  stream->write = appendToString;
+  stream->close = freeStream;
+  stream->hidden.unknown.data1 = &png;
+  if (!impl_->savePicture("the screenshot", error, stream)) return false;
+  if (png.empty()) {
+    error = "the picture could not be made";
+    return false;
+  }
+  return true;
+}
+
+long SdlHost::framesShown() const {
+  return impl_->framesShown;
+}
+
+bool SdlHost::present() {
+  Impl& p = *impl_;
+  if (!p.started || p.closed) return false;
+  if (p.kind == Kind::Window) p.presentWindow();
+  return true;
+}
+
+bool SdlHost::pumpEvents() {
+  Impl& p = *impl_;
+  if (!p.started || p.closed) return false;
+  if (p.kind == Kind::Window && !p.pumpWindow()) p.closed = true;
+  return !p.closed;
+}
+
+void SdlHost::clear() {
+  Impl& p = *impl_;
+  if (!p.started) return;
+  // Headless runs that need no pixels skip the clear with the drawing.
+  if (p.kind == Kind::Headless && !p.canvas.rasterising()) return;
+  if (p.kind == Kind::Window) {
+    // The window's picture is drawn at present time, from the pass's calls.
+    p.frame.clear();
+    p.rendered = false;
+    return;
+  }
+  SDL_SetRenderDrawColor(p.screen.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(p.screen.renderer);
+}
+
+Canvas& SdlHost::canvas() {
+  if (impl_->kind == Kind::Window) return impl_->frame;
+  return impl_->canvas;
+}
+
+}  // namespace platform
