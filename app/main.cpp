@@ -12,7 +12,7 @@
 namespace {
 
 // EX_SOFTWARE from <sysexits.h>: something failed that the program did not
-// expect (memory ran out, say). Documented in README.md and --help.
+// expect (memory ran out, say). Documented in docs/playing.md and --help.
 constexpr int kExitUnexpected = 70;
 
 int unexpectedFailure(const char* what) {

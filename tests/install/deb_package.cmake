@@ -60,7 +60,8 @@ foreach(file
     usr/share/icons/hicolor/256x256/apps/nupureo.png
     usr/share/man/man6/nupureo.6.gz
     usr/share/doc/nupureo/copyright
-    usr/share/doc/nupureo/changelog.gz)
+    usr/share/doc/nupureo/changelog.gz
+    usr/share/doc/nupureo/docs/replays.md)
   if(NOT EXISTS ${unpacked}/${file})
     message(FATAL_ERROR "${debs} has no /${file}")
   endif()
