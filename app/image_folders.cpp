@@ -2,10 +2,11 @@
 
 #include <filesystem>
 
-#include "app/quote.h"
 #include "platform/os/data_folders.h"
 #include "platform/os/file_kind.h"
 #include "platform/os/files.h"
+#include "platform/pure/quote.h"
+#include "platform/sdl/desktop.h"
 
 namespace image_folders {
 
@@ -22,7 +23,7 @@ bool holdsImages(const std::string& candidate) {
 // One place looked in, and what is there when it is not a folder.
 std::string folderState(const std::string& path) {
   const platform::FileKind kind = platform::fileKind(path);
-  const std::string shown = quote::printable(path);
+  const std::string shown = quote::name(path);
   if (kind == platform::FileKind::Folder) return shown;
   if (kind == platform::FileKind::Missing) return shown + " (no such folder)";
   return shown + " (" + platform::describe(kind) + ", not a folder)";
@@ -43,6 +44,26 @@ std::string chosen(const std::vector<std::string>& candidates) {
   for (const std::string& candidate : candidates)
     if (holdsImages(candidate)) return candidate;
   return {};
+}
+
+bool found(const std::vector<std::string>& candidates) {
+  for (const std::string& candidate : candidates)
+    if (holdsImages(candidate)) return true;
+  return false;
+}
+
+std::string restoreAdvice() {
+#if defined(_WIN32)
+  return "Keep 画像\\ next to nupureo.exe: unpack the whole zip again into a folder of your own.";
+#else
+  // A build tree holds CMake's cache beside the program; an installed game never does.
+  const std::string program = platform::executableFolder();
+  if (!program.empty() && platform::fileKind(program + "CMakeCache.txt") == platform::FileKind::Regular)
+    return "Run the game from the folder that holds 画像/ (or keep 画像/ next to the program), and restore "
+           "the file: tools/make_images writes all twelve.";
+  return "Reinstall the game to put its images back (the Debian package: sudo apt install --reinstall "
+         "nupureo), or run it from a folder that holds 画像/.";
+#endif
 }
 
 std::string imagesIn(const std::string& candidate) {

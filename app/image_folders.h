@@ -23,4 +23,13 @@ std::string imagesIn(const std::string& candidate);
 // /b/画像 (a file, not a folder) and /c/画像".
 std::string lookedIn(const std::vector<std::string>& candidates);
 
+// Whether a 画像 folder was found at all: chosen() falls back to the working
+// directory when none is.
+bool found(const std::vector<std::string>& candidates);
+
+// What a player can do about a missing or damaged image where this program
+// came from: a build tree can draw them again, an unpacked zip be unpacked
+// again, an installed game be reinstalled.
+std::string restoreAdvice();
+
 }  // namespace image_folders

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/quote.h"
 #include "app/run.h"
 #include "platform/os/process.h"
+#include "platform/pure/quote.h"
 
 namespace {
 

@@ -2,15 +2,20 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string_view>
 
 #include "app/help_format.h"
-#include "app/quote.h"
+#include "platform/pure/quote.h"
 
 namespace {
+
+constexpr int kExitOutputFailed = 3;  // as for any other output that could not be written
 
 // "N:FILE.png" -> (N, FILE.png)
 bool parseScreenshot(const std::string& text, std::pair<long, std::string>& shot) {
@@ -85,6 +90,19 @@ std::string helpFooter() {
              "man 6 nupureo.");
 }
 
+// --help and --version: the answer is the program's output, so a failure to
+// write it (a full disk, a closed standard output) is a failure, as GNU
+// programs have it, with the status of an output that could not be written.
+int answered(const CLI::App& app, const CLI::ParseError& e) {
+  errno = 0;  // the failed write's reason is left here
+  const int code = app.exit(e);
+  std::cout.flush();
+  if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+  const int error = errno != 0 ? errno : EIO;
+  std::cerr << "nupureo: cannot write the answer to standard output: " << std::strerror(error) << "\n";
+  return kExitOutputFailed;
+}
+
 bool endsInPng(const std::string& path) {
   if (path.size() < 4) return false;
   std::string end = path.substr(path.size() - 4);
@@ -153,7 +171,7 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
     // --help and --version are answered before the parser gets to complain
     // about what it did not know; that is still a bad command line.
     const std::vector<std::string> unknown = app.remaining();
-    if (e.get_exit_code() == 0 && unknown.empty()) return app.exit(e);
+    if (e.get_exit_code() == 0 && unknown.empty()) return answered(app, e);
     const std::string what = e.get_exit_code() == 0 ? CLI::ExtrasError(unknown).what() : e.what();
     // The message may hold the offending argument: escaped and cut short.
     std::cerr << "nupureo: " << quote::shortened(what, 200) << "\nRun with --help for more information.\n";

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/quote.h"
 #include "game/images.h"
 #include "platform/os/file_kind.h"
 #include "platform/os/files.h"
+#include "platform/pure/quote.h"
 
 namespace output_checks {
 
@@ -23,10 +23,12 @@ struct Identity {
   std::string path;  // when it does not exist; "" matches nothing
 };
 
-Identity identify(const std::string& path) {
+Identity identify(const std::string& given) {
   Identity id;
-  id.file = path == "-" ? platform::standardOutputIdentity() : platform::fileIdentity(path);
-  if (id.file.exists || path == "-") return id;
+  id.file = given == "-" ? platform::standardOutputIdentity() : platform::fileIdentity(given);
+  if (id.file.exists || given == "-") return id;
+  // A link to a file that does not exist yet names the file it would create.
+  const std::string path = platform::followLinks(given);
   std::error_code ec;
   const fs::path absolute = fs::absolute(platform::utf8Path(path), ec);
   if (ec) return id;
@@ -42,31 +44,48 @@ bool same(const Identity& a, const Identity& b) {
 }
 
 // The reason `path` cannot be written, or "": an existing file must be
-// writable and not a folder; a new one needs a folder that takes new files.
-std::string cannotWrite(const std::string& path) {
+// writable and something a run can write to; a new one needs a folder that
+// takes new files. A screenshot (`replaced`) is written beside its file and
+// renamed into place, so its folder must take new files in any case.
+std::string cannotWrite(const std::string& path, bool replaced) {
   if (path == "-") return {};
-  if (const platform::FileKind kind = platform::fileKind(path); kind != platform::FileKind::Missing) {
-    if (kind == platform::FileKind::Folder) return quote::printable(path) + ": is a folder";
-    if (const int error = platform::writeRefusal(path); error != 0)
-      return quote::printable(path) + ": cannot write it: " + std::strerror(error);
-    return {};
+  const std::string shown = quote::path(path);
+  const std::string target = platform::followLinks(path);
+  const platform::FileKind kind = platform::fileKind(target);
+  switch (kind) {
+    case platform::FileKind::Missing:
+      break;
+    case platform::FileKind::Regular:
+    case platform::FileKind::NamedPipe:
+    case platform::FileKind::CharacterDevice:
+      if (const int error = platform::writeRefusal(target); error != 0)
+        return shown + ": cannot write it: " + std::strerror(error);
+      if (!replaced || kind != platform::FileKind::Regular) return {};
+      break;
+    case platform::FileKind::Folder:
+      return shown + ": is a folder";
+    default:
+      return shown + ": is " + platform::describe(kind) +
+             ", which takes no output; give a file, a named pipe or a device";
   }
-  if (errno != ENOENT) return quote::printable(path) + ": " + std::strerror(errno);
-  fs::path folderPath = platform::utf8Path(path).parent_path();
+  if (kind == platform::FileKind::Missing && errno != ENOENT) return shown + ": " + std::strerror(errno);
+  fs::path folderPath = platform::utf8Path(target).parent_path();
   if (folderPath.empty()) folderPath = ".";
   const std::string folder = platform::utf8String(folderPath);
-  const platform::FileKind kind = platform::fileKind(folder);
-  if (kind == platform::FileKind::Missing) return quote::printable(path) + ": no such folder " + folder;
-  if (kind != platform::FileKind::Folder) return quote::printable(path) + ": " + folder + " is not a folder";
+  const platform::FileKind folderKind = platform::fileKind(folder);
+  if (folderKind == platform::FileKind::Missing) return shown + ": no such folder " + quote::path(folder);
+  if (folderKind != platform::FileKind::Folder)
+    return shown + ": " + quote::path(folder) + " is not a folder";
   if (const int error = platform::createRefusal(folder); error != 0)
-    return quote::printable(path) + ": cannot create a file in " + folder + ": " + std::strerror(error);
+    return shown + ": cannot create a file in " + quote::path(folder) + ": " + std::strerror(error);
   return {};
 }
 
 struct Named {
-  std::string label;  // "--record x.txt", "the replay script x.txt"
+  std::string label;  // "--record 'x.txt'", "the replay script 'x.txt'"
   std::string path;
   Identity id;
+  bool replaced = false;  // written beside and renamed into place
 };
 
 }  // namespace
@@ -74,21 +93,21 @@ struct Named {
 std::string check(const Options& options, const std::string& imageRoot) {
   std::vector<Named> inputs, outputs;
   if (!options.replay.empty())
-    inputs.push_back({"the replay script " + options.replay, options.replay, identify(options.replay)});
+    inputs.push_back(
+        {"the replay script " + quote::path(options.replay), options.replay, identify(options.replay)});
   for (const char* file : images::kFiles) {
     const std::string path =
         imageRoot.empty() ? file
                           : platform::utf8String(platform::utf8Path(imageRoot) / platform::utf8Path(file));
-    inputs.push_back({"the image " + quote::printable(path), path, identify(path)});
+    inputs.push_back({"the image " + quote::path(path), path, identify(path)});
   }
   if (!options.trace.empty())
-    outputs.push_back({"--trace " + quote::printable(options.trace), options.trace, identify(options.trace)});
+    outputs.push_back({"--trace " + quote::path(options.trace), options.trace, identify(options.trace)});
   if (!options.record.empty())
-    outputs.push_back(
-        {"--record " + quote::printable(options.record), options.record, identify(options.record)});
+    outputs.push_back({"--record " + quote::path(options.record), options.record, identify(options.record)});
   for (const auto& [pass, path] : options.screenshots)
     outputs.push_back(
-        {"--screenshot " + std::to_string(pass) + ":" + quote::printable(path), path, identify(path)});
+        {"--screenshot " + quote::path(std::to_string(pass) + ":" + path), path, identify(path), true});
 
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (const Named& input : inputs)
@@ -99,7 +118,7 @@ std::string check(const Options& options, const std::string& imageRoot) {
         return outputs[j].label + " and " + outputs[i].label + " are the same file; give each output its own";
   }
   for (const Named& output : outputs)
-    if (std::string reason = cannotWrite(output.path); !reason.empty()) return reason;
+    if (std::string reason = cannotWrite(output.path, output.replaced); !reason.empty()) return reason;
   return {};
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/os/file_kind.h"
 #include "platform/os/files.h"
+#include "platform/os/process.h"
+#include "platform/pure/quote.h"
 
 namespace {
 
@@ -19,14 +21,24 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::fail(int error) {
   failed_ = true;
-  error_ = name_ + ": " + std::strerror(error);
+  // A call that waited (a pipe nobody reads) and was called off by a stop
+  // request: the run ends for the signal, not for this file.
+  stopped_ = platform::calledOff(error);
+  error_ = shown_ + ": " + std::strerror(error);
   return false;
 }
 
 bool OutputFile::open(const std::string& path) {
-  name_ = path == "-" ? "standard output" : path;
-  if (path == "-") {
-    fd_ = kStandardOutput;
+  // /dev/stdout of a program started with standard output closed would
+  // open the placeholder that stands in for it, a file that takes writes:
+  // it is standard output, and fails as "-" does.
+  const int stream = path == "-" ? kStandardOutput : platform::standardStreamNamed(path);
+  const bool asStream = path == "-" || platform::standardStreamWasClosed(stream);
+  static constexpr const char* kStreamNames[] = {"standard input", "standard output", "standard error"};
+  name_ = asStream ? kStreamNames[stream] : path;
+  shown_ = asStream ? name_ : quote::path(path);
+  if (asStream) {
+    fd_ = stream;
   } else {
     // No O_TRUNC: nothing changes until the lock is held and truncate() runs.
     fd_ = platform::openForWriting(path, true);
@@ -44,7 +56,7 @@ bool OutputFile::open(const std::string& path) {
       break;
     case platform::Lock::HeldElsewhere:
       failed_ = true;
-      error_ = name_ + ": another program (another nupureo?) is writing this file; not touching it";
+      error_ = shown_ + ": another program (another nupureo?) is writing this file; not touching it";
       return false;
     case platform::Lock::Failed:
       return fail(errno);

@@ -47,9 +47,13 @@ class OutputFile {
   bool seekable() const { return regular_; }
   bool isOpen() const { return fd_ >= 0; }
   bool failed() const { return failed_; }
+  // It failed because a stop request called off a wait (for a reader, for
+  // room in a pipe): no fault of the file's.
+  bool stopped() const { return stopped_; }
   // Where the next write lands (lines still held not counted).
   std::int64_t end() const { return end_; }
-  // "NAME: what went wrong", NAME being the path or "standard output".
+  // "NAME: what went wrong", NAME being the path, quoted (see
+  // platform/pure/quote.h), or "standard output".
   const std::string& error() const { return error_; }
 
  private:
@@ -57,11 +61,13 @@ class OutputFile {
   bool write(std::string_view text);
 
   std::string name_;
+  std::string shown_;  // name_ as messages show it
   int fd_ = -1;
   bool ownFd_ = false;
   bool created_ = false;
   bool regular_ = false;
   bool failed_ = false;
+  bool stopped_ = false;
   std::int64_t end_ = 0;
   std::string error_;
   std::size_t holdLimit_ = 0;  // 0: every line written at once

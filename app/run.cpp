@@ -10,12 +10,14 @@
 #include "app/output_checks.h"
 #include "app/recorder.h"
 #include "app/run_outputs.h"
-#include "app/script.h"
+#include "app/script_stream.h"
 #include "app/stop_signals.h"
 #include "app/trace.h"
 #include "game/images.h"
 #include "game/texts.h"
+#include "platform/os/process.h"
 #include "platform/pure/draw_list.h"
+#include "platform/pure/quote.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/display_loss.h"
 
@@ -43,7 +45,7 @@ struct Run::State {
   Options options;
   bool window;
   platform::SdlHost host;
-  std::optional<script::Playback> replay;
+  std::optional<script::Stream> replay;
   images::Table table;
   std::optional<RunOutputs> outputs;
   std::optional<script::Recorder> recorder;
@@ -79,10 +81,12 @@ int Run::start() {
   stop_signals::catchThem();
   // Everything the command line names is checked before the game starts.
   if (!options.replay.empty()) {
-    std::vector<script::Line> lines;
     std::string error;
-    if (!script::load(options.replay, lines, error)) return usageError(error);
-    s.replay.emplace(std::move(lines));
+    script::Stream& replay = s.replay.emplace();
+    if (!replay.open(options.replay, error) || !replay.check(error)) {
+      if (platform::stopRequest() != 0) return 128 + platform::stopRequest();
+      return usageError(error);
+    }
   }
   // The outputs are only looked at here; they are created once the game has started.
   const std::vector<std::string> imageFolders = image_folders::candidates();
@@ -95,17 +99,21 @@ int Run::start() {
   MainLoop::drawFirstPass(firstPicture, texts::forLanguage(options.language));
   host.prepareFirstPicture(firstPicture.calls());
   if (!host.start()) return startUpError(host.lastError(), s.window);
-  if (options.verbose)
-    std::cerr << "nupureo: " << host.describe() << "; images from " << image_folders::imagesIn(root) << "\n";
+  if (options.verbose) {
+    std::cerr << "nupureo: " << host.describe() << "; ";
+    if (image_folders::found(imageFolders))
+      std::cerr << "images from " << quote::printable(image_folders::imagesIn(root)) << "\n";
+    else
+      std::cerr << "no images folder: looked in " << image_folders::lookedIn(imageFolders) << "\n";
+  }
   // Every image is loaded once, here; each play-through is built from the table.
   for (int id = 0; id < images::kCount; ++id) {
     const std::optional<platform::Bitmap> bitmap = host.loadImage(images::kFiles[id]);
     if (!bitmap) {
       host.end();
-      return startUpError(std::string("cannot load the image \"") + images::kFiles[id] + "\": " +
-                              host.lastError() + "; looked in " + image_folders::lookedIn(imageFolders) +
-                              ". Run the game from the folder that holds 画像/ (or keep 画像/ next to the "
-                              "program), and restore the file: tools/make_images writes all twelve.",
+      return startUpError(std::string("cannot load the image \"") + images::kFiles[id] +
+                              "\": " + host.lastError() + "; looked in " +
+                              image_folders::lookedIn(imageFolders) + ". " + image_folders::restoreAdvice(),
                           s.window);
     }
     s.table[id] = *bitmap;
@@ -172,7 +180,12 @@ int Run::finish() {
   if (s.recorder) s.recorder->finish();
   platform::unwatchDisplay();
   s.host.end();
-  return s.outputs->finish(s.pass, stop_signals::received());
+  // A script read as it is played (a pipe) can turn out malformed midway:
+  // the passes before that line ran and are written out.
+  const std::string scriptError = s.replay ? s.replay->error() : std::string();
+  if (!scriptError.empty()) std::cerr << "nupureo: " << scriptError << "\n";
+  const int code = s.outputs->finish(s.pass, stop_signals::received());
+  return code == 0 && !scriptError.empty() ? kExitUsage : code;
 }
 
 int run(const Options& options) {

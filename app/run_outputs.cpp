@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "app/quote.h"
-#include "app/screenshot_file.h"
+#include "platform/os/process.h"
+#include "platform/pure/quote.h"
 
 namespace {
 // Some twenty lines of play with draws: a write per 64 KiB costs next to
@@ -12,11 +12,13 @@ constexpr std::size_t kHeldTraceBytes = 64 << 10;
 }  // namespace
 
 void RunOutputs::report(const OutputFile& file) {
+  // A wait called off by a stop request: the signal's exit code says it.
+  if (file.stopped()) return;
   failed_ = true;
   for (const OutputFile* done : reported_)
     if (done == &file) return;
   reported_.push_back(&file);
-  std::cerr << "nupureo: " << quote::printable(file.error()) << "\n";
+  std::cerr << "nupureo: " << file.error() << "\n";
 }
 
 int RunOutputs::open() {
@@ -25,10 +27,11 @@ int RunOutputs::open() {
   for (auto [path, file] : {std::pair{&options_.trace, &trace_}, std::pair{&options_.record, &record_}}) {
     if (path->empty()) continue;
     if (!file->open(*path)) {
-      std::cerr << "nupureo: " << quote::printable(file->error()) << "\n";
+      const bool stopped = file->stopped();
+      if (!stopped) std::cerr << "nupureo: " << file->error() << "\n";
       trace_.discard();
       record_.discard();
-      return 2;
+      return stopped ? 128 + platform::stopRequest() : 2;
     }
   }
   for (OutputFile* file : {&trace_, &record_}) {
@@ -58,9 +61,12 @@ bool RunOutputs::takeScreenshots(long pass, platform::SdlHost& host) {
     const auto& [at, path] = options_.screenshots[i];
     if (at != pass) continue;
     std::string error;
-    if (!saveScreenshotFile(host, path, error)) {
-      std::cerr << "nupureo: " << quote::printable(error) << "\n";
-      failed_ = true;
+    if (!host.saveScreenshot(path, error)) {
+      // No message when a stop request called it off: the exit code says it.
+      if (!error.empty()) {
+        std::cerr << "nupureo: " << error << "\n";
+        failed_ = true;
+      }
       return false;
     }
     taken_[i] = true;
@@ -78,8 +84,11 @@ int RunOutputs::finish(long passes, int signal) {
   for (std::size_t i = 0; i < options_.screenshots.size(); ++i) {
     if (taken_[i]) continue;
     const auto& [at, path] = options_.screenshots[i];
-    std::cerr << "nupureo: " << quote::printable(path) << ": not written: the run ended after " << passes
-              << " passes, before pass " << at << "\n";
+    std::cerr << "nupureo: " << quote::path(path) << ": not written: ";
+    if (at < passes)
+      std::cerr << "the run was stopped while it was being saved\n";
+    else
+      std::cerr << "the run ended after " << passes << " passes, before pass " << at << "\n";
     missed = true;
   }
   if (signal != 0) return 128 + signal;

@@ -1,11 +1,8 @@
 #include "app/script.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <limits>
 
-#include "app/quote.h"
+#include "platform/pure/quote.h"
 
 namespace script {
 
@@ -70,123 +67,72 @@ std::string parseLine(std::string_view line, Line& out) {
   return {};
 }
 
-// Takes a script in pieces of any size and parses each line as it completes;
-// holds no more than one line (kMaxLineBytes) of it at a time.
-class Parser {
- public:
-  Parser(const std::string& name, std::vector<Line>& lines) : name_(quote::printable(name)), lines_(lines) {
-    lines_.clear();
-  }
-
-  bool feed(std::string_view bytes) {
-    total_ += bytes.size();
-    if (total_ > kMaxBytes)
-      return fail(name_ + ": the input script is larger than " + std::to_string(kMaxBytes >> 20) +
-                  " MiB, more than an input script may be");
-    while (!bytes.empty()) {
-      const std::size_t newline = bytes.find('\n');
-      const std::string_view part = bytes.substr(0, newline);
-      // Room for a byte-order mark on the first line and a CR before the LF.
-      const std::size_t room = kMaxLineBytes + 1 + (bomSeen_ ? 0 : 3) - pending_.size();
-      if (part.size() > room) return fail(lineTooLong(number_ + 1));
-      pending_.append(part);
-      if (!bomSeen_ && (pending_.size() >= 3 || newline != std::string_view::npos)) {
-        if (pending_.starts_with("\xEF\xBB\xBF")) pending_.erase(0, 3);
-        bomSeen_ = true;
-      }
-      if (pending_.size() > kMaxLineBytes + 1) return fail(lineTooLong(number_ + 1));
-      if (newline == std::string_view::npos) return true;
-      bytes.remove_prefix(newline + 1);
-      if (!endLine()) return false;
-    }
-    return true;
-  }
-
-  // The last line may lack its newline.
-  bool finish() {
-    if (!bomSeen_ && pending_.starts_with("\xEF\xBB\xBF")) pending_.erase(0, 3);
-    bomSeen_ = true;
-    return pending_.empty() || endLine();
-  }
-
-  const std::string& error() const { return error_; }
-
- private:
-  std::string lineTooLong(long number) const {
-    return name_ + ":" + std::to_string(number) + ": line longer than " + std::to_string(kMaxLineBytes) +
-           " bytes";
-  }
-
-  bool fail(std::string error) {
-    error_ = std::move(error);
-    return false;
-  }
-
-  bool endLine() {
-    ++number_;
-    std::string_view line = pending_;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.size() > kMaxLineBytes) return fail(lineTooLong(number_));
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    if (line.find_first_not_of(" \t") != std::string_view::npos) {
-      Line parsed;
-      if (std::string reason = parseLine(line, parsed); !reason.empty())
-        return fail(name_ + ":" + std::to_string(number_) + ": " + reason);
-      lines_.push_back(parsed);
-    }
-    pending_.clear();
-    return true;
-  }
-
-  std::string name_;
-  std::vector<Line>& lines_;
-  std::string pending_;  // the line being read, without its newline
-  long number_ = 0;      // lines completed
-  std::uint64_t total_ = 0;
-  bool bomSeen_ = false;  // the start of the script has been looked at
-  std::string error_;
-};
-
 }  // namespace
 
-bool parse(std::string_view text, const std::string& name, std::vector<Line>& lines, std::string& error) {
-  Parser parser(name, lines);
-  if (parser.feed(text) && parser.finish()) return true;
-  error = parser.error();
+Parser::Parser(const std::string& name) : name_(quote::name(name)) {}
+
+bool Parser::feed(std::string_view bytes, std::vector<Line>& out) {
+  total_ += bytes.size();
+  if (total_ > kMaxBytes)
+    return fail(name_ + ": the input script is larger than " + std::to_string(kMaxBytes >> 20) +
+                " MiB, more than an input script may be");
+  while (!bytes.empty()) {
+    const std::size_t newline = bytes.find('\n');
+    const std::string_view part = bytes.substr(0, newline);
+    // Room for a byte-order mark on the first line and a CR before the LF.
+    const std::size_t room = kMaxLineBytes + 1 + (bomSeen_ ? 0 : 3) - pending_.size();
+    if (part.size() > room) return fail(lineTooLong(number_ + 1));
+    pending_.append(part);
+    if (!bomSeen_ && (pending_.size() >= 3 || newline != std::string_view::npos)) {
+      if (pending_.starts_with("\xEF\xBB\xBF")) pending_.erase(0, 3);
+      bomSeen_ = true;
+    }
+    if (pending_.size() > kMaxLineBytes + 1) return fail(lineTooLong(number_ + 1));
+    if (newline == std::string_view::npos) return true;
+    bytes.remove_prefix(newline + 1);
+    if (!endLine(out)) return false;
+  }
+  return true;
+}
+
+bool Parser::finish(std::vector<Line>& out) {
+  if (!bomSeen_ && pending_.starts_with("\xEF\xBB\xBF")) pending_.erase(0, 3);
+  bomSeen_ = true;
+  return pending_.empty() || endLine(out);
+}
+
+std::string Parser::lineTooLong(long number) const {
+  return name_ + ":" + std::to_string(number) + ": line longer than " + std::to_string(kMaxLineBytes) +
+         " bytes";
+}
+
+bool Parser::fail(std::string error) {
+  error_ = std::move(error);
   return false;
 }
 
-bool load(const std::string& path, std::vector<Line>& lines, std::string& error) {
-  const std::string shown = quote::printable(path);
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = shown + ": is a folder, not an input script";
-    return false;
+bool Parser::endLine(std::vector<Line>& out) {
+  ++number_;
+  std::string_view line = pending_;
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (line.size() > kMaxLineBytes) return fail(lineTooLong(number_));
+  if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+  if (line.find_first_not_of(" \t") != std::string_view::npos) {
+    Line parsed;
+    if (std::string reason = parseLine(line, parsed); !reason.empty())
+      return fail(name_ + ":" + std::to_string(number_) + ": " + reason);
+    out.push_back(parsed);
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = shown + ": cannot open the input script";
-    return false;
-  }
-  Parser parser(path, lines);
-  std::vector<char> piece(64 * 1024);
-  while (file) {
-    file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-    const auto got = static_cast<std::size_t>(file.gcount());
-    if (!parser.feed(std::string_view(piece.data(), got))) {
-      error = parser.error();
-      return false;
-    }
-  }
-  if (file.bad()) {
-    error = shown + ": cannot read the input script";
-    return false;
-  }
-  if (!parser.finish()) {
-    error = parser.error();
-    return false;
-  }
+  pending_.clear();
   return true;
+}
+
+bool parse(std::string_view text, const std::string& name, std::vector<Line>& lines, std::string& error) {
+  lines.clear();
+  Parser parser(name);
+  if (parser.feed(text, lines) && parser.finish(lines)) return true;
+  error = parser.error();
+  return false;
 }
 
 std::string keysField(std::uint8_t keys) {

@@ -24,14 +24,35 @@ struct Line {
   platform::PassInput input;
 };
 
-// Parses a whole script. On a malformed line returns false and sets error to
-// "NAME:LINE: reason" (fields are quoted with control characters escaped and
-// cut short: see app/quote.h); a script over kMaxBytes gives "NAME: reason".
-bool parse(std::string_view text, const std::string& name, std::vector<Line>& lines, std::string& error);
+// Takes a script in pieces of any size and parses each line as it
+// completes; holds no more than one line (kMaxLineBytes) of it at a time.
+// Errors are "NAME:LINE: reason" (fields are quoted with control characters
+// escaped and cut short: see platform/pure/quote.h); a script over kMaxBytes
+// gives "NAME: reason".
+class Parser {
+ public:
+  explicit Parser(const std::string& name);
+  // Appends the lines completed by `bytes` to out; false on a malformed line.
+  bool feed(std::string_view bytes, std::vector<Line>& out);
+  // The end of the script: its last line may lack its newline.
+  bool finish(std::vector<Line>& out);
+  const std::string& error() const { return error_; }
 
-// Reads and parses a file, or a pipe, piece by piece; error names the file and
-// what went wrong.
-bool load(const std::string& path, std::vector<Line>& lines, std::string& error);
+ private:
+  std::string lineTooLong(long number) const;
+  bool fail(std::string error);
+  bool endLine(std::vector<Line>& out);
+
+  std::string name_;
+  std::string pending_;  // the line being read, without its newline
+  long number_ = 0;      // lines completed
+  std::uint64_t total_ = 0;
+  bool bomSeen_ = false;  // the start of the script has been looked at
+  std::string error_;
+};
+
+// Parses a whole script held in memory.
+bool parse(std::string_view text, const std::string& name, std::vector<Line>& lines, std::string& error);
 
 // The keys field for a key set: "-" or names joined by '+'.
 std::string keysField(std::uint8_t keys);

@@ -21,7 +21,7 @@
 
 #include "app/draw_log.h"
 #include "app/main_loop.h"
-#include "app/script.h"
+#include "app/script_stream.h"
 #include "app/title.h"
 #include "game/game.h"
 #include "game/images.h"

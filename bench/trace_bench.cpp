@@ -21,7 +21,7 @@
 
 #include "app/draw_log.h"
 #include "app/main_loop.h"
-#include "app/script.h"
+#include "app/script_stream.h"
 #include "app/trace.h"
 #include "game/images.h"
 #include "game/texts.h"

@@ -32,7 +32,8 @@ inline std::string utf8String(const std::filesystem::path& path) {
 
 // Opens for writing without truncating, creating the file (only a new one
 // when `onlyNew`); binary, not inherited by child processes, never becoming a
-// controlling terminal. A descriptor, or -1.
+// controlling terminal. A named pipe is waited on until it has a reader or a
+// stop request comes (-1 with ECANCELED). A descriptor, or -1.
 int openForWriting(const std::string& path, bool onlyNew);
 // Opens an existing file for reading, binary, not inherited; a named pipe
 // does not make it wait for a writer. A descriptor, or -1.
@@ -41,9 +42,17 @@ int openForReading(const std::string& path);
 // as pread and pwrite do. The bytes done, or -1.
 std::int64_t readAt(int fd, void* data, std::size_t size, std::int64_t offset);
 std::int64_t writeAt(int fd, const void* data, std::size_t size, std::int64_t offset);
-// Writes at the descriptor's offset (pipes, terminals). The bytes done, or -1.
+// Writes or reads at the descriptor's offset (pipes, terminals), waiting
+// until a stop request calls the wait off (-1 with ECANCELED: see
+// waitToRead() and waitToWrite()). The bytes done, or -1.
 std::int64_t writeSome(int fd, const void* data, std::size_t size);
+std::int64_t readSome(int fd, void* data, std::size_t size);
 bool truncateFile(int fd, std::int64_t size);
+// Flushes what was written to the disk.
+bool syncFile(int fd);
+// Puts `from` in the place of `to`, replacing it at once: a reader sees the
+// old file or the new one, never a part of either.
+bool renameFile(const std::string& from, const std::string& to);
 // The size of an open regular file, or -1.
 std::int64_t fileSizeOf(int fd);
 bool closeFile(int fd);
@@ -58,6 +67,15 @@ Lock lockExclusively(int fd);
 // existing folder: 0, or the errno that says why not.
 int writeRefusal(const std::string& file);
 int createRefusal(const std::string& folder);
+
+// The path with its last component's symbolic links followed, as opening
+// it would follow them, also where the last one points at nothing yet; the
+// path as it is when it is no link (or the links go round in a circle).
+std::string followLinks(const std::string& path);
+
+// The standard stream (0, 1 or 2) that a path such as /dev/stdout,
+// /dev/fd/1 or /proc/self/fd/1 names, through its links; -1 for any other.
+int standardStreamNamed(const std::string& path);
 
 // Which file a path names, so that two paths (links, "..", another spelling)
 // can be found to be one file.

@@ -1,16 +1,46 @@
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/os/files.h"
+#include "platform/os/process.h"
 
 namespace platform {
 
+namespace {
+
+// How often a named pipe that nobody reads yet is tried again.
+constexpr int kReaderPollMs = 20;
+
+bool isNamedPipe(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+}  // namespace
+
 int openForWriting(const std::string& path, bool onlyNew) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | (onlyNew ? O_EXCL : 0) | O_CLOEXEC | O_NOCTTY, 0666);
+  // Without O_NONBLOCK a named pipe would hold the open until a reader came,
+  // deaf to stop requests; with it the open fails (ENXIO) and is tried again.
+  const int flags = O_WRONLY | O_CREAT | (onlyNew ? O_EXCL : 0) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd >= 0) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno == EINTR) continue;
+    if (errno != ENXIO || !isNamedPipe(path)) return -1;
+    if (!sleepUnlessStopped(kReaderPollMs)) {
+      errno = ECANCELED;
+      return -1;
+    }
+  }
 }
 
 int openForReading(const std::string& path) {
@@ -29,11 +59,31 @@ std::int64_t writeAt(int fd, const void* data, std::size_t size, std::int64_t of
 }
 
 std::int64_t writeSome(int fd, const void* data, std::size_t size) {
-  return ::write(fd, data, size);
+  if (!waitToWrite(fd)) return -1;
+  // Once a stop was asked for, no write may wait: a pipe that polls
+  // writable takes PIPE_BUF bytes at once.
+  return ::write(fd, data, stopRequest() != 0 && size > PIPE_BUF ? PIPE_BUF : size);
+}
+
+std::int64_t readSome(int fd, void* data, std::size_t size) {
+  for (;;) {
+    if (!waitToRead(fd)) return -1;
+    const std::int64_t n = ::read(fd, data, size);
+    // A pipe opened without waiting for a writer says "nothing yet": wait again.
+    if (n >= 0 || (errno != EAGAIN && errno != EINTR)) return n;
+  }
 }
 
 bool truncateFile(int fd, std::int64_t size) {
   return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+bool syncFile(int fd) {
+  return ::fsync(fd) == 0;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::int64_t fileSizeOf(int fd) {

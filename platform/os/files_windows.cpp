@@ -73,9 +73,24 @@ std::int64_t writeSome(int fd, const void* data, std::size_t size) {
   return ::_write(fd, data, chunk(size));
 }
 
+std::int64_t readSome(int fd, void* data, std::size_t size) {
+  return ::_read(fd, data, chunk(size));
+}
+
 bool truncateFile(int fd, std::int64_t size) {
   errno = ::_chsize_s(fd, size);
   return errno == 0;
+}
+
+bool syncFile(int fd) {
+  return ::_commit(fd) == 0;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+  if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  errno = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return false;
 }
 
 std::int64_t fileSizeOf(int fd) {

@@ -15,13 +15,32 @@ namespace platform {
 // output is binary: a trace has the same bytes everywhere. false when the
 // streams cannot be readied.
 bool prepareStandardStreams();
+// Whether standard stream fd (0, 1 or 2) was closed when the program
+// started, and now holds that placeholder.
+bool standardStreamWasClosed(int fd);
 
 // The command line, each argument in UTF-8, the program's name first.
 std::vector<std::string> commandLine(int argc, char** argv);
 
-// From now on SIGINT and SIGTERM (on Windows also Ctrl+Break) only call
-// `note` with the signal, and a write to a closed pipe fails with an error
-// (EPIPE) instead of ending the program.
+// From now on the signals that ask a program to stop (SIGINT, SIGTERM,
+// SIGHUP and the like; on Windows Ctrl+C and Ctrl+Break) only call `note`
+// with the signal, and a write to a closed pipe (or past the file size
+// limit) fails with an error instead of ending the program. A call that
+// waits on a pipe or a terminal may then return EINTR.
 void onStopRequests(void (*note)(int));
+
+// The signal of the stop request that came since onStopRequests(), or 0.
+int stopRequest();
+
+// Wait until the descriptor can be read from (written to) without waiting.
+// A stop request calls a wait to read off at once, a wait to write once the
+// lines still to be written have had a moment to get out: then false, with
+// errno ECANCELED.
+bool waitToRead(int fd);
+bool waitToWrite(int fd);
+// Whether a call failed with `error` because a stop request called off its wait.
+bool calledOff(int error);
+// Sleeps `ms` milliseconds, less when a stop request comes: then false.
+bool sleepUnlessStopped(int ms);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 // after windows.h, which it needs
 #include <shellapi.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -40,16 +41,30 @@ bool replaceStream(int fd, const char* file, const char* mode, DWORD which) {
 }
 
 UINT g_consoleOutputCodePage = 0;
+bool g_closed[3] = {false, false, false};
 
 void restoreConsoleCodePage() {
   if (g_consoleOutputCodePage != 0) ::SetConsoleOutputCP(g_consoleOutputCodePage);
 }
 
 void (*g_note)(int) = nullptr;
+volatile std::sig_atomic_t g_request = 0;
+HANDLE g_mainThread = nullptr;
+DWORD g_mainThreadId = 0;
+// As on other systems: the lines still to be written get this long to reach
+// a reader that is slow but there.
+constexpr DWORD kStopGraceMs = 2000;
 
 void forward(int signal) {
   std::signal(signal, forward);  // the C runtime resets the handler on each delivery
+  g_request = signal;
   if (g_note != nullptr) g_note(signal);
+  // Ctrl+C comes on a thread of its own: a read or write that the game
+  // still waits in after a moment (a pipe nobody reads) is called off, and fails.
+  if (g_mainThread != nullptr && ::GetCurrentThreadId() != g_mainThreadId) {
+    ::Sleep(kStopGraceMs);
+    ::CancelSynchronousIo(g_mainThread);
+  }
 }
 
 }  // namespace
@@ -68,11 +83,16 @@ bool prepareStandardStreams() {
   const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int fd = 0; fd <= 2; ++fd) {
     if (streamOpen(fd)) continue;
+    g_closed[fd] = !attached || fd == 0;
     if (attached && fd > 0 && replaceStream(fd, "CONOUT$", "w", which[fd])) continue;
     // Read-only: writes to it fail, and are reported, as on other systems.
     if (!replaceStream(fd, "NUL", "r", which[fd])) return false;
   }
   return ::_setmode(1, _O_BINARY) != -1 || !streamOpen(1);
+}
+
+bool standardStreamWasClosed(int fd) {
+  return fd >= 0 && fd <= 2 && g_closed[fd];
 }
 
 std::vector<std::string> commandLine(int argc, char** argv) {
@@ -96,9 +116,40 @@ std::vector<std::string> commandLine(int argc, char** argv) {
 void onStopRequests(void (*note)(int)) {
   // No SIGPIPE here: a write to a closed pipe fails with EPIPE already.
   g_note = note;
+  g_request = 0;
+  g_mainThreadId = ::GetCurrentThreadId();
+  if (g_mainThread == nullptr)
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &g_mainThread, 0,
+                      FALSE, DUPLICATE_SAME_ACCESS);
   std::signal(SIGINT, forward);
   std::signal(SIGTERM, forward);
   std::signal(SIGBREAK, forward);
+}
+
+int stopRequest() {
+  return g_request;
+}
+
+// Windows' waits are called off by forward() instead.
+bool waitToRead(int) {
+  if (g_request == 0) return true;
+  errno = ECANCELED;
+  return false;
+}
+
+bool waitToWrite(int) {
+  return true;
+}
+
+// CancelSynchronousIo's failure reaches the C runtime's errno as whatever it maps
+// ERROR_OPERATION_ABORTED to.
+bool calledOff(int) {
+  return g_request != 0;
+}
+
+bool sleepUnlessStopped(int ms) {
+  for (int slept = 0; slept < ms && g_request == 0; slept += 10) ::Sleep(10);
+  return g_request == 0;
 }
 
 }  // namespace platform

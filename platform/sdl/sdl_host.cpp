@@ -10,8 +10,10 @@
 #include "platform/os/files.h"
 #include "platform/os/font_finder.h"
 #include "platform/os/screenshot_path.h"
+#include "platform/os/whole_file.h"
 #include "platform/pure/draw_list.h"
 #include "platform/pure/frame_pacer.h"
+#include "platform/pure/quote.h"
 #include "platform/sdl/live_input.h"
 #include "platform/sdl/sdl_canvas.h"
 
@@ -37,6 +39,32 @@ const FontFile& gameFont(std::string& error) {
   if (!found) found = findGameFont(lookupError);
   if (found->path.empty()) error = lookupError;
   return *found;
+}
+
+// Written bytes go to the end of a string; nothing else is asked of it.
+std::size_t appendToString(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
+  static_cast<std::string*>(stream->hidden.unknown.data1)
+      ->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+
+Sint64 stringSize(SDL_RWops* stream) {
+  return static_cast<Sint64>(static_cast<std::string*>(stream->hidden.unknown.data1)->size());
+}
+
+// Only where the end is can be asked.
+Sint64 stringSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return stringSize(stream);
+  return SDL_SetError("a PNG in memory is written from start to end");
+}
+
+std::size_t readNothing(SDL_RWops*, void*, std::size_t, std::size_t) {
+  return 0;
+}
+
+int freeStream(SDL_RWops* stream) {
+  SDL_FreeRW(stream);
+  return 0;
 }
 
 }  // namespace
@@ -72,8 +100,10 @@ struct SdlHost::Impl {
   void presentWindow();
   // The picture being drawn or shown, 640x480.
   std::vector<std::uint32_t> readPixels();
-  // Writes the picture as a PNG to `out` (closed here), or to `pngPath` when out is null.
-  bool savePicture(const std::string& pngPath, std::string& error, SDL_RWops* out = nullptr);
+  bool savePicture(SDL_RWops* out, std::string& error);
+  // The PNG of the picture, made in memory.
+  bool png(std::string& bytes, std::string& error);
+  bool saveTo(const std::string& path, std::string& error);
   void saveScreenshotKey();
 };
 
@@ -126,10 +156,11 @@ std::vector<std::uint32_t> SdlHost::Impl::readPixels() {
   return pixels;
 }
 
-bool SdlHost::Impl::savePicture(const std::string& pngPath, std::string& error, SDL_RWops* out) {
+// Writes the picture as a PNG to `out`, which is closed here.
+bool SdlHost::Impl::savePicture(SDL_RWops* out, std::string& error) {
   std::vector<std::uint32_t> pixels = readPixels();
   if (pixels.empty()) {
-    if (out != nullptr) SDL_RWclose(out);
+    SDL_RWclose(out);
     error = started ? std::string("cannot read the back buffer: ") + SDL_GetError()
                     : std::string("the game has not started");
     return false;
@@ -138,13 +169,44 @@ bool SdlHost::Impl::savePicture(const std::string& pngPath, std::string& error, 
                                                          kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
   if (shot == nullptr) {
     error = SDL_GetError();
-    if (out != nullptr) SDL_RWclose(out);
+    SDL_RWclose(out);
     return false;
   }
-  const bool ok = (out != nullptr ? IMG_SavePNG_RW(shot, out, 1) : IMG_SavePNG(shot, pngPath.c_str())) == 0;
+  const bool ok = IMG_SavePNG_RW(shot, out, 1) == 0;
   SDL_FreeSurface(shot);
-  if (!ok) error = "cannot write " + pngPath + ": " + IMG_GetError();
+  if (!ok) error = std::string("cannot make the PNG: ") + IMG_GetError();
   return ok;
+}
+
+bool SdlHost::Impl::png(std::string& bytes, std::string& error) {
+  bytes.clear();
+  SDL_RWops* stream = SDL_AllocRW();
+  if (stream == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  stream->size = stringSize;
+  stream->seek = stringSeek;
+  stream->read = readNothing;
+  stream->write = appendToString;
+  stream->close = freeStream;
+  stream->hidden.unknown.data1 = &bytes;
+  if (!savePicture(stream, error)) return false;
+  if (bytes.empty()) {
+    error = "the picture could not be made";
+    return false;
+  }
+  return true;
+}
+
+// The picture as a PNG file, whole or not at all.
+bool SdlHost::Impl::saveTo(const std::string& path, std::string& error) {
+  std::string bytes;
+  if (!png(bytes, error)) {
+    error = quote::path(path) + ": " + error;
+    return false;
+  }
+  return writeWholeFile(path, bytes, error);
 }
 
 // The screenshot key's picture: the one about to be shown, unscaled.
@@ -152,9 +214,9 @@ void SdlHost::Impl::saveScreenshotKey() {
   screenshotWanted = false;
   const std::string path = freshScreenshotPath();
   std::string failure;
-  if (savePicture(path, failure))
-    std::cerr << "nupureo: screenshot saved to " << path << "\n";
-  else
+  if (saveTo(path, failure))
+    std::cerr << "nupureo: screenshot saved to " << quote::path(path) << "\n";
+  else if (!failure.empty())
     std::cerr << "nupureo: cannot save the screenshot: " << failure << "\n";
 }
 
@@ -337,58 +399,11 @@ std::vector<std::uint32_t> SdlHost::readPixels() {
 }
 
 bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
-  return impl_->savePicture(pngPath, error);
+  return impl_->saveTo(pngPath, error);
 }
-
-namespace {
-
-// Written bytes go to the end of a string; nothing else is asked of it.
-std::size_t appendToString(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
-  static_cast<std::string*>(stream->hidden.unknown.data1)
-      ->append(static_cast<const char*>(data), size * count);
-  return count;
-}
-
-Sint64 stringSize(SDL_RWops* stream) {
-  return static_cast<Sint64>(static_cast<std::string*>(stream->hidden.unknown.data1)->size());
-}
-
-// Only where the end is can be asked.
-Sint64 stringSeek(SDL_RWops* stream, Sint64 offset, int whence) {
-  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return stringSize(stream);
-  return SDL_SetError("a PNG in memory is written from start to end");
-}
-
-std::size_t readNothing(SDL_RWops*, void*, std::size_t, std::size_t) {
-  return 0;
-}
-
-int freeStream(SDL_RWops* stream) {
-  SDL_FreeRW(stream);
-  return 0;
-}
-
-}  // namespace
 
 bool SdlHost::screenshotPng(std::string& png, std::string& error) {
-  png.clear();
-  SDL_RWops* stream = SDL_AllocRW();
-  if (stream == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
-  stream->size = stringSize;
-  stream->seek = stringSeek;
-  stream->read = readNothing;
-  stream->write = appendToString;
-  stream->close = freeStream;
-  stream->hidden.unknown.data1 = &png;
-  if (!impl_->savePicture("the screenshot", error, stream)) return false;
-  if (png.empty()) {
-    error = "the picture could not be made";
-    return false;
-  }
-  return true;
+  return impl_->png(png, error);
 }
 
 long SdlHost::framesShown() const {

@@ -112,7 +112,7 @@ TEST(OutputFile, AHeldLineThatCannotBeWrittenFailsTheFlushAndTheClose) {
   file.holdUpTo(64 << 10);
   EXPECT_TRUE(file.append(lineNumber(0))) << "only held so far";
   EXPECT_FALSE(file.flush());
-  EXPECT_EQ(file.error(), "/dev/full: No space left on device");
+  EXPECT_EQ(file.error(), "'/dev/full': No space left on device");
   EXPECT_FALSE(file.append(lineNumber(1)));
   EXPECT_FALSE(file.close());
 }

@@ -1,6 +1,6 @@
 // User input in messages: escaped, and cut short on a character boundary.
 
-#include "app/quote.h"
+#include "platform/pure/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,13 @@ TEST(Quote, PrintableEscapesWhatCouldDriveATerminal) {
       {"\xc0\xaf", "\\xc0\\xaf"},                // overlong
       {"\xed\xa0\x80", "\\xed\\xa0\\x80"},       // surrogate
       {"\xf0\x9f\x8e\xae", "\xf0\x9f\x8e\xae"},  // 🎮 is kept
+      // What a terminal shows as nothing: two scripts joined by cat, a zero-width space, a soft hyphen, a tag
+      {"\xef\xbb\xbf"
+       "5",
+       "\\ufeff5"},
+      {"a\xe2\x80\x8b", "a\\u200b"},
+      {"\xc2\xad", "\\u00ad"},
+      {"\xf3\xa0\x81\x81", "\\U000e0041"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(quote::printable(in), out);
 }

@@ -1,9 +1,9 @@
-#include "app/script.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+
+#include "app/script_stream.h"
 
 namespace {
 

@@ -147,7 +147,7 @@ TEST(CommandLine, ScreenshotIsWrittenAtTheEndOfItsPass) {
               inFolder(NUPUREO_SOURCE_DIR));
   // The run ended first: said, with exit code 3.
   EXPECT_EQ(result.exitCode, 3) << result.err;
-  EXPECT_NE(result.err.find("never.png: not written"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("never.png': not written"), std::string::npos) << result.err;
   EXPECT_GT(std::filesystem::file_size(dir.path("title.png")), 100u);
   EXPECT_GT(std::filesystem::file_size(dir.path("play.png")), 100u);
   EXPECT_FALSE(std::filesystem::exists(dir.path("never.png")));

@@ -330,12 +330,10 @@ TEST(HostileInputs, AScriptThroughAPipeIsPlayedAnEndlessOneRefusedAt64MiB) {
   sigaction(SIGPIPE, &old, nullptr);
 }
 
-TEST(HostileInputs, RunningOutOfMemoryIsOneLineAndExitSeventy) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit would allow";
-#else
-  // A valid script of nearly 64 MiB holds millions of lines; under a 200 MB
-  // address-space limit they do not fit, and std::bad_alloc is thrown.
+TEST(HostileInputs, AScriptOfMillionsOfLinesPlaysInFlatMemory) {
+  // Nearly 64 MiB of one-pass lines: six million passes, each a line. Played
+  // as they are read, they fit in a 200 MB address space with room to spare,
+  // from a file and through a pipe alike; kept in memory they did not.
   TempDir dir;
   {
     std::ofstream out(dir.path("big.txt"), std::ios::binary);
@@ -343,14 +341,37 @@ TEST(HostileInputs, RunningOutOfMemoryIsOneLineAndExitSeventy) {
     for (int i = 0; i < 100000; ++i) block += "1 - 0 0 0\n";
     for (int i = 0; i < 60; ++i) out << block;
   }
-  const ChildRun run = spawn({.args = {"--headless", "--replay", dir.path("big.txt")},
-                              .folder = NUPUREO_SOURCE_DIR,
-                              .addressSpace = 200u << 20});
-  report("out of memory", run);
-  EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal;
-  EXPECT_EQ(run.exitCode, 70) << run.err;
-  EXPECT_EQ(run.err, "nupureo: unexpected failure: std::bad_alloc\n");
+  const ChildRun file = spawn({
+    .args = {"--headless", "--replay", dir.path("big.txt")}, .folder = NUPUREO_SOURCE_DIR,
+#if !defined(__SANITIZE_ADDRESS__)  // which reserves more address space than any such limit
+    .addressSpace = 200u << 20,
 #endif
+    .timeoutSeconds = 300
+  });
+  report("six million lines from a file", file);
+  EXPECT_EQ(file.exitCode, 0) << file.err;
+  EXPECT_LT(file.peakKb, kMaxPeakKb);
+
+  // `yes '1 - 0 0 0' | nupureo --replay /dev/stdin`: refused once it passes
+  // 64 MiB, having played what came before, in the same flat memory.
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old);
+  {
+    Feeder feeder("", "1 - 0 0 0\n");
+    const ChildRun piped = spawn({.args = {"--headless", "--replay", "/dev/stdin"},
+                                  .folder = NUPUREO_SOURCE_DIR,
+                                  .stdinFd = feeder.readEnd,
+                                  .timeoutSeconds = 300});
+    report("endless pipe of passes", piped);
+    EXPECT_EQ(piped.exitCode, 2) << piped.err;
+    EXPECT_EQ(
+        piped.err,
+        "nupureo: /dev/stdin: the input script is larger than 64 MiB, more than an input script may be\n");
+    EXPECT_LT(piped.peakKb, kMaxPeakKb);
+  }
+  sigaction(SIGPIPE, &old, nullptr);
 }
 
 TEST(HostileInputs, BadOptionValuesAreEscapedAndCutShort) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +83,17 @@ ShellResult shell(const std::string& folder, const std::string& command) {
   if (status == 0) result.exitCode = std::stoi(slurp(dir.path("rc")));
   result.err = slurp(dir.path("err"));
   return result;
+}
+
+// A Unix socket bound at `path`, as a server leaves one.
+void bindSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::copy(path.begin(), path.end(), address.sun_path);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  close(fd);
 }
 
 int waitFor(int pid) {
@@ -164,13 +177,13 @@ TEST(Outputs, RefusedOutputsAreLeftUntouched) {
   const std::string besideBinary = (fs::path(NUPUREO_BINARY).parent_path() / "画像/tama.bmp").string();
   const std::vector<std::string> play = {"--headless", "--replay", "run.txt"};
   const Refusal cases[] = {
-      {"record over the replay", {"--record", "run.txt"}, {"--record run.txt", "replay script run.txt"}},
+      {"record over the replay", {"--record", "run.txt"}, {"--record 'run.txt'", "replay script 'run.txt'"}},
       {"trace over the replay, spelt otherwise",
        {"--trace", "sub/../run.txt"},
        {"sub/../run.txt", "run.txt"}},
       {"trace over the replay through a link", {"--trace", "link.txt"}, {"link.txt", "run.txt"}},
       {"record over the replay through a hard link", {"--record", "hard.txt"}, {"hard.txt", "run.txt"}},
-      {"record over an image", {"--record", "画像/tama.bmp"}, {"--record 画像/tama.bmp", "the image"}},
+      {"record over an image", {"--record", "画像/tama.bmp"}, {"--record '画像/tama.bmp'", "the image"}},
       {"trace over an image, spelt otherwise",
        {"--trace", "./画像/../画像/aoball.bmp"},
        {"aoball.bmp", "image"}},
@@ -180,18 +193,26 @@ TEST(Outputs, RefusedOutputsAreLeftUntouched) {
        {"t.jsonl", "same file"}},
       {"trace and record the same new file",
        {"--trace", "new.txt", "--record", "sub/../new.txt"},
-       {"--trace new.txt", "--record sub/../new.txt"}},
+       {"--trace 'new.txt'", "--record 'sub/../new.txt'"}},
       {"screenshot over the trace",
        {"--trace", "s.png", "--screenshot", "4:sub/../s.png"},
        {"s.png", "same file"}},
       {"screenshot over the record", {"--record", "r.txt", "--screenshot", "4:r.png"}, {"r.png", "r.txt"}},
       {"the same screenshot twice",
        {"--screenshot", "3:a.png", "--screenshot", "9:a.png"},
-       {"3:a.png", "9:a.png"}},
+       {"'3:a.png'", "'9:a.png'"}},
       {"a screenshot not named .png", {"--screenshot", "3:shot.jpg"}, {"shot.jpg", ".png"}},
       {"a screenshot without a name", {"--screenshot", "3:"}, {"N:FILE.png"}},
-      {"a trace that is a folder", {"--trace", "sub"}, {"sub: is a folder"}},
+      {"a trace that is a folder", {"--trace", "sub"}, {"'sub': is a folder"}},
       {"a record in no folder", {"--record", "none/r.txt"}, {"none/r.txt", "no such folder"}},
+      {"two outputs through a link to a file not made yet",
+       {"--screenshot", "0:a.png", "--screenshot", "3:dangling.png"},
+       {"'0:a.png'", "'3:dangling.png'", "same file"}},
+      {"trace and record through a link to a file not made yet",
+       {"--trace", "dangling.png", "--record", "a.png"},
+       {"--trace 'dangling.png'", "--record 'a.png'", "same file"}},
+      {"a trace that is a socket", {"--trace", "sock"}, {"'sock': is a socket", "a named pipe or a device"}},
+      {"a screenshot that is a socket", {"--screenshot", "500:sock.png"}, {"'sock.png': is a socket"}},
       {"an empty replay", {"--replay", ""}, {"--replay needs a file name"}},
       {"an empty trace", {"--trace", ""}, {"--trace needs a file name"}},
       {"an empty record", {"--record", ""}, {"--record needs a file name"}},
@@ -209,6 +230,9 @@ TEST(Outputs, RefusedOutputsAreLeftUntouched) {
     put(dir.path("t.jsonl"), "{\"pass\":0}\n");
     put(dir.path("r.txt"), "1 - 0 0 0\n");
     fs::create_symlink("r.txt", dir.path("r.png"));
+    fs::create_symlink("a.png", dir.path("dangling.png"));
+    bindSocket(dir.path("sock"));
+    fs::create_symlink("sock", dir.path("sock.png"));
     std::map<std::string, std::string> before;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
       if (entry.is_regular_file()) before[entry.path().string()] = slurp(entry.path().string());
@@ -299,17 +323,18 @@ struct WriteFailure {
 TEST(Outputs, AFailedWriteIsReportedWithExitThree) {
   const std::string play = "\"$NUPUREO\" --headless --replay '" + kReplay + "'";
   const WriteFailure cases[] = {
-      {"trace on a full disk", play + " --trace /dev/full", "nupureo: /dev/full: No space left on device"},
-      {"record on a full disk", play + " --record /dev/full", "nupureo: /dev/full: No space left on device"},
+      {"trace on a full disk", play + " --trace /dev/full", "nupureo: '/dev/full': No space left on device"},
+      {"record on a full disk", play + " --record /dev/full",
+       "nupureo: '/dev/full': No space left on device"},
       {"screenshot on a full disk", play + " --screenshot 3:full.png",
-       "nupureo: full.png: No space left on device"},
+       "nupureo: 'full.png': No space left on device"},
       {"trace to a closed standard output", play + " --trace - >&-",
        "nupureo: standard output: Bad file descriptor"},
       {"trace to a pipe closed early",
        "(" + play + " --trace - 2>err2; echo $? >rc2) | head -c 10 >/dev/null; cat err2 >&2; exit $(cat rc2)",
        "nupureo: standard output: Broken pipe"},
       {"a screenshot's pass never reached", play + " --screenshot 2:a.png --screenshot 500:never.png",
-       "nupureo: never.png: not written: the run ended after 66 passes, before pass 500"},
+       "nupureo: 'never.png': not written: the run ended after 66 passes, before pass 500"},
   };
   for (const WriteFailure& c : cases) {
     SCOPED_TRACE(c.label);
@@ -340,7 +365,7 @@ TEST(Outputs, AFullDiskLeavesAValidPrefix) {
     put(hog, std::string(c.option == std::string("--trace") ? 20000 : 56000, 'x'));
     const auto result = runGame({"--headless", "--replay", dir.path("drive.txt"), c.option, out});
     EXPECT_EQ(result.exitCode, 3) << result.err;
-    EXPECT_NE(result.err.find("nupureo: " + out + ": No space left on device"), std::string::npos)
+    EXPECT_NE(result.err.find("nupureo: '" + out + "': No space left on device"), std::string::npos)
         << result.err;
     const std::string text = slurp(out);
     ASSERT_FALSE(text.empty());
@@ -371,6 +396,7 @@ TEST(Outputs, AStopSignalEndsOnWholeLinesWithExitCode128PlusIt) {
   const bool display = std::getenv("DISPLAY") != nullptr;
   for (const Case& c :
        {Case{"SIGTERM headless", SIGTERM, false}, Case{"SIGINT headless", SIGINT, false},
+        Case{"SIGHUP headless (a terminal closing)", SIGHUP, false}, Case{"SIGUSR1 headless", SIGUSR1, false},
         Case{"SIGTERM in a window", SIGTERM, true}, Case{"SIGINT in a window", SIGINT, true}}) {
     SCOPED_TRACE(c.label);
     if (c.window && !display) {
@@ -393,6 +419,63 @@ TEST(Outputs, AStopSignalEndsOnWholeLinesWithExitCode128PlusIt) {
         {"--headless", "--replay", "r.txt", "--trace", "again.jsonl"}, inFolder(dir.path()));
     EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
     EXPECT_EQ(slurp(dir.path("again.jsonl")), live);
+  }
+}
+
+// Waits until the process waits for a reader, a writer or room in a pipe.
+bool waitsOnAPipe(int pid) {
+  for (int i = 0; i < 2000; ++i) {
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    wchan >> where;
+    if (where == "do_sys_poll" || where.ends_with("pipe_write")) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+TEST(Outputs, AStopSignalEndsARunThatWaitsOnANamedPipe) {
+  // A named pipe that nobody opens at the other end, or that nobody reads.
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;  // "fifo" is the named pipe
+    bool opened;                    // a reader opens it, and then reads nothing
+  };
+  const Case cases[] = {
+      {"--trace, no reader", {"--replay", kReplay, "--trace", "fifo"}, false},
+      {"--record, no reader", {"--replay", kReplay, "--record", "fifo"}, false},
+      {"--screenshot, no reader", {"--replay", kReplay, "--screenshot", "0:fifo"}, false},
+      {"--replay, no writer", {"--replay", "fifo"}, false},
+      {"--trace, a reader that reads nothing", {"--replay", "drive.txt", "--trace", "fifo"}, true},
+  };
+  for (const Case& c : cases) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(std::string(c.label) + ", signal " + std::to_string(signal));
+      TempDir dir;
+      writeDrive(dir.path("drive.txt"), 20000);
+      ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0600), 0);
+      // The screenshot's name must end in .png.
+      fs::create_symlink("fifo", dir.path("fifo.png"));
+      std::vector<std::string> args = {"--headless"};
+      for (const std::string& a : c.args) args.push_back(a == "0:fifo" ? "0:fifo.png" : a);
+      const int pid =
+          testing_support::startGame(args, inFolder(dir.path()), dir.path("out"), dir.path("err"));
+      const int reader = c.opened ? open(dir.path("fifo").c_str(), O_RDONLY) : -1;
+      ASSERT_TRUE(waitsOnAPipe(pid)) << "the run never waited";
+      const auto sent = std::chrono::steady_clock::now();
+      kill(pid, signal);
+      EXPECT_EQ(waitFor(pid), 128 + signal) << slurp(dir.path("err"));
+      // A reader that reads nothing is given a moment, no more.
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(), 10.0);
+      // The signal's status says why the run ended; only a picture it was
+      // saving when the signal came is named, as not written.
+      const std::string err = slurp(dir.path("err"));
+      if (c.args.back() == "0:fifo")
+        EXPECT_EQ(err, "nupureo: 'fifo.png': not written: the run was stopped while it was being saved\n");
+      else
+        EXPECT_EQ(err, "");
+      if (reader >= 0) close(reader);
+    }
   }
 }
 

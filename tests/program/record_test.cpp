@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "app/script.h"
+#include "app/script_stream.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 

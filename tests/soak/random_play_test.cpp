@@ -6,7 +6,7 @@
 #include <random>
 
 #include "app/main_loop.h"
-#include "app/script.h"
+#include "app/script_stream.h"
 #include "game/game.h"
 #include "tests/support/headless_loop.h"
 

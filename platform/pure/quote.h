@@ -8,12 +8,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os/files.h"
-
 namespace quote {
+
+// Windows separates a path's folders with backslashes, which stay single in messages.
+#if defined(_WIN32)
+inline constexpr bool kBackslashSeparates = true;
+#else
+inline constexpr bool kBackslashSeparates = false;
+#endif
 
 // A field is shown up to this many bytes, cut on a character boundary.
 constexpr std::size_t kFieldBytes = 40;
+// A file name keeps this many bytes of its start and as many of its end.
+constexpr std::size_t kPathEndBytes = 80;
 
 namespace detail {
 
@@ -49,17 +56,30 @@ inline std::size_t utf8At(std::string_view text, std::size_t i, std::uint32_t& c
   return length;
 }
 
-// C1 controls, line and paragraph separators, bidirectional overrides.
+// C1 controls, line and paragraph separators, and what a terminal shows as
+// nothing at all: Unicode's default-ignorable code points (a byte-order mark,
+// zero-width spaces and joiners, bidirectional marks and overrides, variation
+// selectors, tags) and the interlinear annotation marks.
 inline bool unsafeCodePoint(std::uint32_t code) {
-  return (code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029 ||
-         (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+  struct Range {
+    std::uint32_t first, last;
+  };
+  constexpr Range kInvisible[] = {
+      {0x0080, 0x009F},   {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160},
+      {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E}, {0x2060, 0x206F},
+      {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB},
+      {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+  };
+  for (const Range& range : kInvisible)
+    if (code >= range.first && code <= range.last) return true;
+  return false;
 }
 
 }  // namespace detail
 
-// The text with every control character, backslash and byte that is not
-// UTF-8 escaped (\x1b, \t, \\, \u202e); the rest, Japanese included, as is.
-// On Windows, where backslashes separate a path's folders, they stay single.
+// The text with every control character, invisible code point, backslash and
+// byte that is not UTF-8 escaped (\x1b, \t, \\, \u202e, \ufeff, \U000e0041); the rest, Japanese included, as
+// is. On Windows, where backslashes separate a path's folders, they stay single.
 inline std::string printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -67,7 +87,7 @@ inline std::string printable(std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
       if (byte == '\\')
-        out += platform::kBackslashSeparates ? "\\" : "\\\\";  // a path's separators stay readable
+        out += kBackslashSeparates ? "\\" : "\\\\";  // a path's separators stay readable
       else if (byte == '\t')
         out += "\\t";
       else if (byte == '\n')
@@ -88,8 +108,8 @@ inline std::string printable(std::string_view text) {
       ++i;
     } else if (detail::unsafeCodePoint(code)) {
       constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u";
-      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+      out += code > 0xFFFF ? "\\U" : "\\u";
+      for (int shift = code > 0xFFFF ? 28 : 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
       i += length;
     } else {
       out.append(text.substr(i, length));
@@ -129,6 +149,37 @@ inline std::string quoted(std::string_view field) {
   out += std::to_string(field.size());
   out += " bytes)";
   return out;
+}
+
+// A file name for a message, printable. A name longer than both its ends
+// keeps its start (the folder) and its end (the file) around an ellipsis,
+// cut on character boundaries, and gives its length:
+// /home/ann/aaaa…aaaa/run.txt (100000 bytes). As "NAME:LINE:" shows it, the
+// way editors and compilers write it.
+inline std::string name(std::string_view text) {
+  if (text.size() <= 2 * kPathEndBytes) return printable(text);
+  const auto continuation = [&](std::size_t at) {
+    return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+  };
+  std::size_t head = kPathEndBytes, tail = text.size() - kPathEndBytes;
+  for (std::size_t back = 0; back < 3 && continuation(head); ++back) --head;
+  for (std::size_t on = 0; on < 3 && continuation(tail); ++on) ++tail;
+  std::string out = printable(text.substr(0, head));
+  out += "…";
+  out += printable(text.substr(tail));
+  out += " (";
+  out += std::to_string(text.size());
+  out += " bytes)";
+  return out;
+}
+
+// A file name within a sentence: name() in single quotes.
+inline std::string path(std::string_view text) {
+  if (text.size() <= 2 * kPathEndBytes) return "'" + printable(text) + "'";
+  std::string shown = name(text);
+  // The length goes after the closing quote.
+  const std::size_t length = shown.rfind(" (");
+  return "'" + shown.substr(0, length) + "'" + shown.substr(length);
 }
 
 }  // namespace quote
