@@ -33,10 +33,22 @@ TEST(CommandLine, RefusesWithExitTwoAndSaysWhy) {
   TempDir dir;
   const std::string good = std::string(NUPUREO_REPLAYS) + "/title_and_start.txt";
   std::ofstream(dir.path("bad.txt")) << "# ok\n3 - 0 0 0\n2 jump 0 0 0\n";
+  std::ofstream(dir.path("joined.txt")) << "\xEF\xBB\xBF"
+                                           "3 - 0 0 0\n\xEF\xBB\xBF"
+                                           "5 - 0 0 0\n";
   const std::string noFolder = dir.path("no/such/folder/");
   const BadCall calls[] = {
       {"unknown option", {"--fly"}, "--fly"},
-      {"missing replay", {"--headless", "--replay", dir.path("none.txt")}, "none.txt"},
+      {"missing replay",
+       {"--headless", "--replay", dir.path("none.txt")},
+       "none.txt': cannot open the input script: No such file or directory"},
+      {"replay with a name too long",
+       {"--headless", "--replay", std::string(300, 'n') + ".txt"},
+       "cannot open the input script: File name too long"},
+      {"replay with a huge name, cut in the message",
+       {"--headless", "--replay", std::string(100000, 'n') + ".txt"},
+       "nnn.txt' (100004 bytes): cannot open the input script"},
+      {"two scripts joined with cat", {"--headless", "--replay", dir.path("joined.txt")}, "not '\\ufeff5'"},
       {"replay is a folder", {"--headless", "--replay", dir.path()}, "folder"},
       {"malformed script", {"--headless", "--replay", dir.path("bad.txt")}, "bad.txt:3: unknown key 'jump'"},
       {"headless without replay", {"--headless"}, "--replay"},
@@ -53,6 +65,7 @@ TEST(CommandLine, RefusesWithExitTwoAndSaysWhy) {
     const auto result = runGame(call.args, inFolder(NUPUREO_SOURCE_DIR));
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find(call.mentions), std::string::npos) << result.err;
+    EXPECT_LT(result.err.size(), 600u) << "file names are cut short";
   }
 }
 

@@ -409,8 +409,8 @@ TEST(HostileInputs, AnImagesFolderThatIsAFileIsNamedAsOne) {
   fs::copy_file(NUPUREO_BINARY, binary);
   std::ofstream(dir.path("画像")) << "not a folder";
   std::ofstream(dir.path("run.txt")) << "5 enter 0 0 0\n";
-  const ChildRun run =
-      spawn({.args = {"--headless", "--replay", "run.txt"}, .folder = dir.path(), .binary = binary});
+  const ChildRun run = spawn(
+      {.args = {"--headless", "--replay", "run.txt", "--verbose"}, .folder = dir.path(), .binary = binary});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("looked in " + dir.path() + "/画像 (a file, not a folder), "), std::string::npos)
       << run.err;
@@ -418,7 +418,13 @@ TEST(HostileInputs, AnImagesFolderThatIsAFileIsNamedAsOne) {
       (fs::path(dir.path()) / NUPUREO_DATA_FROM_BIN / "画像").lexically_normal().string();
   EXPECT_NE(run.err.find(installed + " (no such folder)"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("neither exists"), std::string::npos) << run.err;
-  EXPECT_EQ(lines(run.err), 1) << run.err;
+  // --verbose names no folder as the images' that is not there.
+  EXPECT_EQ(run.err.find("images from"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("no images folder: looked in"), std::string::npos) << run.err;
+  // A game outside its build tree has no tools/ to draw the images with.
+  EXPECT_EQ(run.err.find("tools/make_images"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Reinstall the game"), std::string::npos) << run.err;
+  EXPECT_EQ(lines(run.err), 2) << run.err;  // --verbose's line and the failure's
 }
 
 TEST(HostileInputs, NoDisplayIsExactlyOneLineOnStandardError) {

@@ -333,6 +333,14 @@ TEST(Outputs, AFailedWriteIsReportedWithExitThree) {
       {"trace to a pipe closed early",
        "(" + play + " --trace - 2>err2; echo $? >rc2) | head -c 10 >/dev/null; cat err2 >&2; exit $(cat rc2)",
        "nupureo: standard output: Broken pipe"},
+      {"record to /dev/stdout, closed", play + " --record /dev/stdout >&-",
+       "nupureo: standard output: Bad file descriptor"},
+      {"trace to /dev/fd/1, closed", play + " --trace /dev/fd/1 >&-",
+       "nupureo: standard output: Bad file descriptor"},
+      {"--help on a full disk", "\"$NUPUREO\" --help >/dev/full",
+       "nupureo: cannot write the answer to standard output: No space left on device"},
+      {"--version to a closed standard output", "\"$NUPUREO\" --version >&-",
+       "nupureo: cannot write the answer to standard output: Bad file descriptor"},
       {"a screenshot's pass never reached", play + " --screenshot 2:a.png --screenshot 500:never.png",
        "nupureo: 'never.png': not written: the run ended after 66 passes, before pass 500"},
   };
@@ -381,6 +389,31 @@ TEST(Outputs, AFullDiskLeavesAValidPrefix) {
     }
     fs::remove(out);
     fs::remove(hog);
+  }
+  // A picture is whole or not there: one that does not fit leaves the old
+  // file as it was (or none), and no part of itself beside it.
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed ? "screenshot over an old one" : "new screenshot");
+    const std::string shot = dir.path("small/shot.png");
+    if (existed) put(shot, "the old picture");
+    // A title picture is some 3 KB of PNG: 1 KB is left for it.
+    put(dir.path("small/hog"), std::string(59000, 'x'));
+    const auto result =
+        runGame({"--headless", "--replay", dir.path("drive.txt"), "--screenshot", "3:" + shot});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_NE(result.err.find("'" + shot + "': No space left on device"), std::string::npos) << result.err;
+    if (existed)
+      EXPECT_EQ(slurp(shot), "the old picture");
+    else
+      EXPECT_FALSE(fs::exists(shot));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path("small")))
+      left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (existed ? std::vector<std::string>{"hog", "shot.png"} : std::vector<std::string>{"hog"}));
+    fs::remove(shot);
+    fs::remove(dir.path("small/hog"));
   }
   EXPECT_EQ(std::system(("umount '" + dir.path("small") + "'").c_str()), 0);
 }
