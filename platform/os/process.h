@@ -2,6 +2,7 @@
 // What the program asks of its operating system at start: its standard
 // streams, its command line and the requests to stop.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ bool waitToRead(int fd);
 bool waitToWrite(int fd);
 // Whether a call failed with `error` because a stop request called off its wait.
 bool calledOff(int error);
+// Runs `work`, which may wait for a person (a message box), where a stop
+// request can leave it: in a child process, ended with whatever it started
+// when the request comes (on Windows a thread, left to end with the
+// program). Returns when the work is done or a stop request came.
+void runUntilStopped(const std::function<void()>& work);
 // Sleeps `ms` milliseconds, less when a stop request comes: then false.
 bool sleepUnlessStopped(int ms);
 

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,6 +142,37 @@ bool waitToWrite(int fd) {
 
 bool calledOff(int error) {
   return error == ECANCELED && g_request != 0;
+}
+
+void runUntilStopped(const std::function<void()>& work) {
+#if defined(__EMSCRIPTEN__)
+  work();
+#else
+  const pid_t child = ::fork();
+  if (child < 0) {
+    work();  // no process to spare: the work as it is
+    return;
+  }
+  if (child == 0) {
+    // A group of its own, so that what it starts goes with it; and the
+    // signals' usual meaning back.
+    ::setpgid(0, 0);
+    for (const int signal : kStopSignals) ::signal(signal, SIG_DFL);
+    work();
+    ::_exit(0);
+  }
+  ::setpgid(child, child);  // also here: the child may not have run yet
+  constexpr int kLookMs = 20;
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (!sleepUnlessStopped(kLookMs)) {
+      ::kill(-child, SIGTERM);
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+  }
+#endif
 }
 
 bool sleepUnlessStopped(int ms) {

@@ -11,10 +11,13 @@
 // after windows.h, which it needs
 #include <shellapi.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include "platform/os/process.h"
 
@@ -145,6 +148,17 @@ bool waitToWrite(int) {
 // ERROR_OPERATION_ABORTED to.
 bool calledOff(int) {
   return g_request != 0;
+}
+
+void runUntilStopped(const std::function<void()>& work) {
+  // The thread is left to the end of the program when a stop request comes.
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread([work, done] {
+    work();
+    *done = true;
+  }).detach();
+  while (!*done && sleepUnlessStopped(20)) {
+  }
 }
 
 bool sleepUnlessStopped(int ms) {

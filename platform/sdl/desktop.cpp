@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/os/font_finder.h"
+#include "platform/os/process.h"
 #include "platform/pure/text_wrap.h"
 #include "platform/sdl/error_box.h"
 #include "platform/sdl/sdl_window.h"
@@ -52,8 +53,11 @@ void showErrorBox(const std::string& title, const std::string& message, const st
     // SDL's own box draws its text with the X server's core fonts, which
     // show UTF-8 as mojibake: there the text goes as ASCII, '?' for anything
     // else. (Its title is drawn by the window manager, which reads UTF-8.)
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(),
-                             joined(wrapText(asciiOnly(message), kBoxColumns)).c_str(), nullptr);
+    // It waits for its OK in a loop of its own: it is shown where a stop
+    // request can leave it.
+    const std::string text = joined(wrapText(asciiOnly(message), kBoxColumns));
+    runUntilStopped(
+        [&] { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr); });
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/os/files.h"
 #include "platform/os/font_finder.h"
+#include "platform/os/process.h"
 #include "platform/os/screenshot_path.h"
 #include "platform/os/whole_file.h"
 #include "platform/pure/draw_list.h"
@@ -261,7 +262,8 @@ bool SdlHost::Impl::pumpWindow() {
     // changes SDL settles a little after their events (a lost focus, for one).
     while (SDL_PollEvent(&event) != 0)
       if (!handle(event)) return false;
-    SDL_Delay(kInactivePollMs);
+    // A stop request ends the run at once, also while the game stands still.
+    if (!sleepUnlessStopped(kInactivePollMs)) return false;
   }
   // The game stood still; its next frame is due one period from now, and
   // the window may have been covered meanwhile.

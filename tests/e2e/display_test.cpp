@@ -101,8 +101,10 @@ class LargeScreen : public ScaledWindow {
 
 // On a screen that holds the window whole (X cannot capture what is off-screen).
 TEST_F(LargeScreen, TwiceTheSizePixelForPixelWithClicksInGameCoordinatesAndAScreenshotKey) {
-  std::filesystem::create_directory(dir.path("pictures"));
-  launcher = {"env", "XDG_PICTURES_DIR=" + dir.path("pictures")};
+  // A folder whose name would drive the terminal, were it printed as it is.
+  const std::string pictures = dir.path("pictures\x1b[7m");
+  std::filesystem::create_directory(pictures);
+  launcher = {"env", "XDG_PICTURES_DIR=" + pictures};
   const Picture title = startOnTitle({"--scale", "2"});
   ASSERT_EQ(title.width, 640) << "no screenshot of the title" << report();
   XWindowAttributes attributes{};
@@ -124,8 +126,13 @@ TEST_F(LargeScreen, TwiceTheSizePixelForPixelWithClicksInGameCoordinatesAndAScre
     sleepMs(20);
   const std::size_t at = log.find(said);
   ASSERT_NE(at, std::string::npos) << "F12 saved nothing" << report();
-  const std::string saved = log.substr(at + said.size(), log.find('\n', at) - at - said.size());
-  EXPECT_EQ(std::filesystem::path(saved).parent_path().string(), dir.path("pictures"));
+  // Quoted, with the escape shown as \x1b.
+  const std::string named = log.substr(at + said.size(), log.find('\n', at) - at - said.size());
+  EXPECT_EQ(log.find('\x1b'), std::string::npos) << "a raw escape reached the terminal";
+  ASSERT_TRUE(named.size() > 2 && named.front() == '\'' && named.back() == '\'') << named;
+  std::string saved = named.substr(1, named.size() - 2);
+  saved.replace(saved.find("\\x1b"), 4, "\x1b");
+  EXPECT_EQ(std::filesystem::path(saved).parent_path().string(), pictures);
   EXPECT_EQ(std::filesystem::path(saved).filename().string().rfind("nupureo-", 0), 0u) << saved;
   EXPECT_TRUE(loadPng(saved) == title) << "the F12 screenshot is not the title picture";
 

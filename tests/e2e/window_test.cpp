@@ -216,6 +216,45 @@ TEST_F(RealWindow, StandsStillWhileAnotherWindowHasTheFocus) {
                                     << report();
 }
 
+// A stop signal ends the game at once while it stands still: its window
+// minimised, or another window with the focus.
+TEST_F(RealWindow, AStopSignalEndsItWhileItStandsStill) {
+  const struct {
+    const char* label;
+    int signal;
+    bool minimise;  // else another window takes the focus
+  } cases[] = {{"SIGTERM, another window has the focus", SIGTERM, false},
+               {"SIGINT, minimised", SIGINT, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    window = start();
+    ASSERT_NE(window, 0u) << "no window appeared" << report();
+    ASSERT_TRUE(x.activate(window, kPatience)) << "the window could not be activated" << report();
+    ASSERT_FALSE(holdUntil("Return", playing).is_null()) << "Enter did not start play" << report();
+    if (c.minimise) {
+      x.run("xdotool windowminimize " + std::to_string(window));
+    } else {
+      other = x.spawn({"xmessage", "-geometry", "+700+500", "another window"}, "", dir.path("xmessage.log"));
+      const Window otherWindow = x.waitForClass("xmessage", kPatience);
+      ASSERT_NE(otherWindow, 0u) << "xmessage did not show" << report();
+      ASSERT_TRUE(x.activate(otherWindow, kPatience)) << "xmessage could not be activated" << report();
+    }
+    ASSERT_TRUE(trace->waitForQuiet(2, kPatience)) << "the game did not stand still" << report();
+    const auto sent = Clock::now();
+    kill(game, c.signal);
+    ended = e2e::waitExit(game, kPatience);
+    game = -1;
+    EXPECT_TRUE(ended->exitedWith(128 + c.signal)) << "the game " << ended->describe() << report();
+    EXPECT_LT(secondsSince(sent), 5) << "the game took its time to stop" << report();
+    if (other > 0) {
+      kill(other, SIGTERM);
+      e2e::waitExit(other, 5);
+      other = -1;
+    }
+    ended.reset();
+  }
+}
+
 // A click or a key tap far shorter than a pass (down and up at once) still
 // reaches the game, for one pass.
 TEST_F(RealWindow, NoTapIsLost) {
@@ -322,15 +361,28 @@ class ErrorBox : public ::testing::Test {
 
   // Starts the game and waits for its box. The game window comes and goes
   // before it: the box is the window that is there once the message is out.
-  Window start() {
-    game = x.spawn({dir.path("bin/nupureo")}, dir.path("run"), dir.path("game.log"));
+  // Without a font (`withFont` false) the box is SDL's own.
+  Window start(bool withFont = true) {
+    std::vector<std::string> argv = {dir.path("bin/nupureo")};
+    if (!withFont) {
+      std::ofstream(dir.path("fonts.conf")) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+      argv.insert(argv.begin(), {"env", "FONTCONFIG_FILE=" + dir.path("fonts.conf")});
+    }
+    game = x.spawn(argv, dir.path("run"), dir.path("game.log"));
     gamePid = game;
+    const std::string said = withFont ? "cannot load the image" : "no Japanese font found";
     const auto deadline = Clock::now() + std::chrono::seconds(static_cast<int>(kPatience));
-    while (fileText(dir.path("game.log")).find("cannot load the image") == std::string::npos) {
+    while (fileText(dir.path("game.log")).find(said) == std::string::npos) {
       if (e2e::hasEnded(game) || Clock::now() > deadline) return 0;
       sleepMs(10);
     }
-    return x.waitForWindow(game, kPatience);
+    if (withFont) return x.waitForWindow(game, kPatience);
+    // SDL's box is drawn by a process of its own: found by its title.
+    while (!titleShown()) {
+      if (e2e::hasEnded(game) || Clock::now() > deadline) return 0;
+      sleepMs(20);
+    }
+    return std::stoul(x.output("wmctrl -l"), nullptr, 16);
   }
 
   // Whether a window manager still shows a window of the game's title.
@@ -419,13 +471,16 @@ TEST_F(ErrorBox, AMissingImageIsShownReadablyOnScreenAndEnterClosesIt) {
 TEST_F(ErrorBox, GoesWithTheProcess) {
   const struct {
     int signal;
+    bool withFont;  // else the box is SDL's own, which waits in a loop of its own
     e2e::ExitStatus::How how;
     int value;
-  } cases[] = {{SIGKILL, e2e::ExitStatus::How::Signalled, SIGKILL},
-               {SIGTERM, e2e::ExitStatus::How::Exited, 1}};
+  } cases[] = {{SIGKILL, true, e2e::ExitStatus::How::Signalled, SIGKILL},
+               {SIGTERM, true, e2e::ExitStatus::How::Exited, 1},
+               {SIGTERM, false, e2e::ExitStatus::How::Exited, 1},
+               {SIGINT, false, e2e::ExitStatus::How::Exited, 1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(strsignal(c.signal));
-    ASSERT_NE(start(), 0u) << "no box appeared";
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.withFont ? "" : ", no font"));
+    ASSERT_NE(start(c.withFont), 0u) << "no box appeared";
     kill(game, c.signal);
     const e2e::ExitStatus status = e2e::waitExit(game, kPatience);
     game = -1;
