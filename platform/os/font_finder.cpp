@@ -49,6 +49,9 @@ FontFile describe(FcPattern* font) {
   FcChar8* family = nullptr;
   if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
     out.family = reinterpret_cast<const char*>(family);
+  out.remedy =
+      "reinstall the package that holds it (for IPAGothic: sudo apt install --reinstall "
+      "fonts-ipafont-gothic)";
   return out;
 }
 

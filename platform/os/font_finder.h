@@ -9,6 +9,8 @@ struct FontFile {
   std::string path;  // empty when nothing suitable was found
   int index = 0;     // face inside a collection file
   std::string family;
+  // What a player can do when the file turns out to be damaged.
+  std::string remedy;
 };
 
 // "MS Gothic" if fontconfig knows it, else the closest fixed-pitch Japanese

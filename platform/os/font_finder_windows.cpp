@@ -59,9 +59,11 @@ fs::path bundledFontFile() {
 
 FontFile findGameFont(std::string& error) {
   const fs::path system = systemFontFile();
-  if (isFile(system)) return {utf8(system), 0, kSystemFamily};
+  if (isFile(system)) return {utf8(system), 0, kSystemFamily, "repair Windows' fonts"};
   const fs::path bundled = bundledFontFile();
-  if (isFile(bundled)) return {utf8(bundled), 0, kBundledFamily};
+  if (isFile(bundled))
+    return {utf8(bundled), 0, kBundledFamily,
+            "unpack the whole zip again: nupureo-gothic.ttf belongs next to nupureo.exe"};
 
   error = "no Japanese font found: the game draws its texts in \"MS Gothic\" (" +
           (system.empty() ? std::string("Fonts\\msgothic.ttc in the Windows folder") : utf8(system)) +

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/sdl/sdl_text.h"
+
 namespace platform {
 
 namespace {
@@ -46,12 +48,15 @@ struct Box {
   }
 
   // A line's texture, placed at (x, y); an empty line takes only its room.
-  void addText(const std::string& line, int x, int y) {
-    if (line.empty()) return;
+  // false when the font draws nothing of it (a damaged file).
+  bool addText(const std::string& line, int x, int y) {
+    if (line.find_first_not_of(' ') == std::string::npos) return true;
     SDL_Surface* glyphs = TTF_RenderUTF8_Solid(font, line.c_str(), kInk);
-    if (glyphs == nullptr) return;
+    if (glyphs == nullptr) return false;
+    const bool shows = hasInk(glyphs);
     texts.push_back({SDL_CreateTextureFromSurface(renderer, glyphs), {x, y, glyphs->w, glyphs->h}});
     SDL_FreeSurface(glyphs);
+    return shows;
   }
 
   void draw() const {
@@ -121,12 +126,13 @@ bool showErrorWindow(const std::string& title, const std::vector<std::string>& l
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int y = kMargin + static_cast<int>(i) * lineHeight;
     if (y + lineHeight > box.button.y - kMargin / 2) break;
-    box.addText(lines[i], kMargin, y);
+    if (!box.addText(lines[i], kMargin, y)) return false;
   }
   int labelWidth = 0, labelHeight = 0;
   TTF_SizeUTF8(box.font, "OK", &labelWidth, &labelHeight);
-  box.addText("OK", box.button.x + (kButtonWidth - labelWidth) / 2,
-              box.button.y + (kButtonHeight - labelHeight) / 2);
+  if (!box.addText("OK", box.button.x + (kButtonWidth - labelWidth) / 2,
+                   box.button.y + (kButtonHeight - labelHeight) / 2))
+    return false;
 
   // A new window should have the keyboard; without a window manager nobody else would give it.
   SDL_RaiseWindow(box.window);

@@ -14,7 +14,7 @@ namespace platform {
 // usable desktop area), with an OK button; returns once the person closes it
 // (OK, Enter, Escape or the window's close button) or `stop` says so. Needs
 // SDL's video started. false, having shown nothing, when the font cannot be
-// opened or the window cannot be made.
+// opened or draws nothing of the message (damaged), or the window cannot be made.
 bool showErrorWindow(const std::string& title, const std::vector<std::string>& lines, const FontFile& font,
                      const std::function<bool()>& stop);
 

@@ -290,8 +290,7 @@ bool SdlHost::Impl::openWindowAndFont() {
   auto findFont = [&] {
     const FontFile& font = gameFont(fontError);
     if (font.path.empty()) return;
-    textUp = canvas.text().start(font, fontError);
-    if (textUp) canvas.text().prepare(firstPicture);
+    textUp = canvas.text().start(font, fontError) && canvas.text().prepare(firstPicture, fontError);
   };
   std::thread lookup;
   if (kThreads)
@@ -308,7 +307,8 @@ bool SdlHost::Impl::openWindowAndFont() {
 bool SdlHost::Impl::openOffscreenAndFont() {
   const FontFile& font = gameFont(error);
   if (font.path.empty()) return false;
-  return canvas.text().start(font, error) && openOffscreen(screen, error);
+  return canvas.text().start(font, error) && canvas.text().check(firstPicture, error) &&
+         openOffscreen(screen, error);
 }
 
 bool SdlHost::start() {

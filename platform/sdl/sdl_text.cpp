@@ -3,16 +3,31 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <climits>
 #include <cstdint>
+
+#include "platform/pure/quote.h"
 
 namespace platform {
 
 namespace {
 
 constexpr int kDefaultFontSize = 16;
+constexpr int kDefaultThickness = 6;
 // Only guards against something drawing ever-changing strings.
 constexpr std::size_t kTextCacheLimit = 1024;
+// Far more than any Japanese face (IPAGothic is 6 MB, a CJK collection some 30).
+constexpr std::size_t kMaxFontBytes = 256u << 20;
+
+// The code point at text[i], advancing i; 0xFFFD for bytes that are not UTF-8.
+std::uint32_t nextCodePoint(std::string_view text, std::size_t& i) {
+  const auto byte = static_cast<unsigned char>(text[i++]);
+  if (byte < 0x80) return byte;
+  const int more = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : -1;
+  if (more < 0 || i + more > text.size()) return 0xFFFD;
+  std::uint32_t code = byte & (0x3F >> more);
+  for (int k = 0; k < more; ++k) code = code << 6 | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  return code;
+}
 
 // Thickness 0-9 on the old 100-900 weight scale, folded into what a single
 // regular face can show: regular, bold, and bold widened by a pixel.
@@ -40,19 +55,46 @@ SDL_Surface* widened(SDL_Surface* glyphs) {
 
 }  // namespace
 
+bool hasInk(const SDL_Surface* glyphs) {
+  for (int y = 0; y < glyphs->h; ++y) {
+    const auto* row =
+        static_cast<const Uint8*>(glyphs->pixels) + static_cast<std::ptrdiff_t>(y) * glyphs->pitch;
+    for (int x = 0; x < glyphs->w; ++x)
+      if (row[x] != 0) return true;
+  }
+  return false;
+}
+
 SdlText::~SdlText() {
   stop();
 }
 
+std::string SdlText::unusable(const std::string& why) const {
+  std::string text = "no usable font: " + quote::path(file_.path);
+  if (!file_.family.empty()) text += " (" + file_.family + ")";
+  text += " " + why;
+  if (!file_.remedy.empty()) text += "; " + file_.remedy;
+  return text;
+}
+
 bool SdlText::start(const FontFile& font, std::string& error) {
   if (up_) return true;
+  file_ = font;
+  std::string why;
+  if (!readFileBytes(font.path, kMaxFontBytes, bytes_, why)) {
+    error = unusable(why);
+    return false;
+  }
   if (TTF_Init() != 0) {
     error = std::string("SDL_ttf could not start: ") + TTF_GetError();
     return false;
   }
-  file_ = font;
-  bytes_ = MappedFile(font.path);
   up_ = true;
+  if (face(kDefaultFontSize, weightLevel(kDefaultThickness)) == nullptr) {
+    error = unusable(std::string("cannot be opened as a font: ") + TTF_GetError());
+    stop();
+    return false;
+  }
   return true;
 }
 
@@ -67,7 +109,7 @@ void SdlText::stop() {
   ready_.clear();
   for (auto& [key, f] : faces_) TTF_CloseFont(f);
   faces_.clear();
-  bytes_ = MappedFile();
+  bytes_ = FileBytes();
   if (up_) TTF_Quit();
   up_ = false;
 }
@@ -75,12 +117,9 @@ void SdlText::stop() {
 TTF_Font* SdlText::face(int size, int level) {
   auto [it, fresh] = faces_.try_emplace({size, level}, nullptr);
   if (fresh) {
-    // From memory when the file is mapped; SDL's memory streams end at 2 GiB.
-    const bool inMemory = !bytes_.empty() && bytes_.size() <= static_cast<std::size_t>(INT_MAX);
-    it->second = inMemory
-                     ? TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())),
-                                           1, size, file_.index)
-                     : TTF_OpenFontIndex(file_.path.c_str(), size, file_.index);
+    // From the copy in memory: FreeType reads it in many small pieces.
+    it->second = TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes_.data.get(), static_cast<int>(bytes_.size)), 1,
+                                     size, file_.index);
     if (it->second != nullptr) {
       TTF_SetFontHinting(it->second, TTF_HINTING_MONO);
       TTF_SetFontStyle(it->second, level > 0 ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
@@ -113,14 +152,50 @@ SDL_Surface* SdlText::glyphs(Colour colour, Font font) {
   return made;
 }
 
-void SdlText::prepare(std::span<const DrawCall> calls) {
-  if (!up_) return;
+bool SdlText::check(std::span<const DrawCall> calls, std::string& error) {
+  if (!up_) return false;
+  // Every size and weight draws from the same outlines: the face start()
+  // opened tells for all, and no other need be opened for it.
+  TTF_Font* f = face(kDefaultFontSize, weightLevel(kDefaultThickness));
+  if (f == nullptr) return false;
+  for (const DrawCall& call : calls) {
+    if (call.kind != DrawCall::Kind::Text) continue;
+    for (std::size_t i = 0; i < call.text.size();) {
+      const std::size_t from = i;
+      const std::uint32_t code = nextCodePoint(call.text, i);
+      if (code == ' ' || code == 0x3000) continue;  // blanks, with nothing to draw
+      const std::string character = quote::quoted(call.text.substr(from, i - from));
+      if (TTF_GlyphIsProvided32(f, code) == 0) {
+        error = unusable("has no " + character + ", which the game draws");
+        return false;
+      }
+      // A damaged glyph has no outline, and nothing of it shows.
+      SDL_Surface* glyph = TTF_RenderGlyph32_Solid(f, code, SDL_Color{255, 255, 255, 255});
+      const bool shows = glyph != nullptr && hasInk(glyph);
+      SDL_FreeSurface(glyph);
+      if (!shows) {
+        error = unusable("cannot draw " + character + " (the file is damaged?)");
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool SdlText::prepare(std::span<const DrawCall> calls, std::string& error) {
+  if (!check(calls, error)) return false;
   for (const DrawCall& call : calls) {
     if (call.kind != DrawCall::Kind::Text) continue;
     makeKey(call.text, call.colour, call.font);
     if (ready_.contains(key_)) continue;
-    if (SDL_Surface* made = glyphs(call.colour, call.font)) ready_.emplace(key_, made);
+    SDL_Surface* made = glyphs(call.colour, call.font);
+    if (made == nullptr) {
+      error = unusable(std::string("cannot draw the game's texts: ") + TTF_GetError());
+      return false;
+    }
+    ready_.emplace(key_, made);
   }
+  return true;
 }
 
 const SdlText::Rendered* SdlText::render(SDL_Renderer* renderer, std::string_view text, Colour colour,
