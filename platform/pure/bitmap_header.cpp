@@ -68,9 +68,11 @@ std::string bitmapHeaderProblem(std::string_view start, std::uint64_t fileSize) 
   const bool topDown = height < 0;
   const std::int64_t rows = topDown ? -height : height;
   if (width <= 0 || rows == 0) return "it claims " + size(width, height) + " pixels, which no image can have";
-  if (width > kMaxImageSide || rows > kMaxImageSide)
-    return "it claims " + size(width, rows) + " pixels, more than a game image can have (" +
-           size(kMaxImageSide, kMaxImageSide) + " at most)";
+  // Twelve 4096×4096 RLE bitmaps of a few hundred bytes each would take
+  // gigabytes once decoded.
+  if (width > kMaxImageWidth || rows > kMaxImageHeight)
+    return "it claims " + size(width, rows) + " pixels, more than a game image can have (the screen's " +
+           size(kMaxImageWidth, kMaxImageHeight) + " at most)";
   if (!formatReadable(compression, bits, topDown))
     return "it stores its pixels in a way no BMP reader here understands (" + std::to_string(bits) +
            " bits per pixel, compression " + std::to_string(compression) + (topDown ? ", top-down)" : ")");

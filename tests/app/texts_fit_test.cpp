@@ -4,10 +4,15 @@
 // browser and Windows builds carry draws each of them exactly as the full one.
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,8 +128,8 @@ std::vector<std::uint32_t> picture(platform::SdlText& text, SDL_Renderer* render
 TEST_P(TextsFit, TheCutDownFontDrawsEveryLineAsTheFullFontDoes) {
   // Compared with the font it was cut from, whatever face this machine's
   // fontconfig would pick.
-  const platform::FontFile full{NUPUREO_FULL_FONT, 0, "IPAGothic"};
-  const platform::FontFile cut{NUPUREO_CUT_FONT, 0, "Nupureo Gothic"};
+  const platform::FontFile full{NUPUREO_FULL_FONT, 0, "IPAGothic", ""};
+  const platform::FontFile cut{NUPUREO_CUT_FONT, 0, "Nupureo Gothic", ""};
   platform::SdlText fullText, cutText;
   std::string error;
   ASSERT_TRUE(fullText.start(full, error)) << error;
@@ -161,7 +166,7 @@ TEST_P(TextsFit, ALinePreparedAheadDrawsAsOneRenderedWhenDrawn) {
   platform::SdlText ahead;
   std::string error;
   ASSERT_TRUE(ahead.start(platform::findGameFont(error), error)) << error;
-  ahead.prepare(calls);
+  ASSERT_TRUE(ahead.prepare(calls, error)) << error;
   for (const Drawn& line : lines) {
     SCOPED_TRACE(line.text + " in thickness " + std::to_string(line.font.thickness));
     const std::vector<std::uint32_t> expected = picture(text, renderer, surface, line);
@@ -169,6 +174,46 @@ TEST_P(TextsFit, ALinePreparedAheadDrawsAsOneRenderedWhenDrawn) {
     EXPECT_EQ(picture(ahead, renderer, surface, line), expected);
   }
   ahead.stop();
+}
+
+// The error box draws the messages of the shell and the platform in the
+// bundled font where no system font serves (Windows without MS Gothic): so
+// the cut font has every character of their string literals, as of the
+// game's texts. Read from the sources themselves, not from the list the
+// font was cut by.
+TEST(CutFont, HasEveryCharacterOfTheTextsAndTheMessages) {
+  namespace fs = std::filesystem;
+  std::set<std::uint32_t> needed;
+  std::vector<fs::path> files = {fs::path(NUPUREO_SOURCE_DIR) / "game/texts.h"};
+  for (const char* folder : {"app", "platform"})
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(NUPUREO_SOURCE_DIR) / folder))
+      if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h")
+        files.push_back(entry.path());
+  const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+      const std::string inside = (*it)[1];
+      for (std::size_t i = 0; i < inside.size();) {
+        const auto lead = static_cast<unsigned char>(inside[i]);
+        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length && i + k < inside.size(); ++k)
+          code = code << 6 | (static_cast<unsigned char>(inside[i + k]) & 0x3F);
+        if (code >= 0x80) needed.insert(code);
+        i += length;
+      }
+    }
+  }
+  ASSERT_TRUE(needed.contains(0x753B) && needed.contains(0x50CF)) << "画像 is in the messages";
+  ASSERT_EQ(TTF_Init(), 0);
+  TTF_Font* cut = TTF_OpenFont(NUPUREO_CUT_FONT, 16);
+  ASSERT_NE(cut, nullptr) << TTF_GetError();
+  for (const std::uint32_t code : needed)
+    EXPECT_NE(TTF_GlyphIsProvided32(cut, code), 0) << "U+" << std::hex << code << " is not in the cut font";
+  TTF_CloseFont(cut);
+  TTF_Quit();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, TextsFit,

@@ -161,7 +161,7 @@ TEST(HostileInputs, DamagedImagesAreRefusedAtOnceWithFlatMemory) {
   const HostileImage images[] = {
       {"claims 30000x30000",
        [](const fs::path& p) { std::ofstream(p, std::ios::binary) << bmpHeader(30000, 30000); },
-       "it claims 30000×30000 pixels, more than a game image can have (4096×4096 at most)"},
+       "it claims 30000×30000 pixels, more than a game image can have (the screen's 640×480 at most)"},
       {"claims 30000x30000 top-down with its data size",
        [](const fs::path& p) {
          std::ofstream(p, std::ios::binary) << bmpHeader(30000, -30000, 54, 2700000000u);
@@ -178,11 +178,16 @@ TEST(HostileInputs, DamagedImagesAreRefusedAtOnceWithFlatMemory) {
          std::ofstream(p, std::ios::binary) << bmpHeader(30, 30, 54, 4000000000u) << std::string(2760, '\0');
        },
        "declares 4000000000 bytes"},
-      {"4096x4096 with no pixels",
+      {"640x480 with no pixels",
        [](const fs::path& p) {
-         std::ofstream(p, std::ios::binary) << bmpHeader(4096, 4096) << std::string(1000, '\0');
+         std::ofstream(p, std::ios::binary) << bmpHeader(640, 480) << std::string(1000, '\0');
        },
        "cut short"},
+      {"4096x4096 in a few bytes of RLE",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << bmpHeader(4096, 4096) << std::string(300, '\0');
+       },
+       "4096×4096 pixels, more than a game image can have"},
       {"a named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
        "it is a named pipe (FIFO), not a file"},
       {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
@@ -190,9 +195,9 @@ TEST(HostileInputs, DamagedImagesAreRefusedAtOnceWithFlatMemory) {
       {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder, not a file"},
   };
   // The memory of a start that is refused over a missing image: what every
-  // refusal below may use, give or take far less than the smallest picture
-  // they claim (4096x4096, 64 MiB). Measured, as a sanitizer build's idle
-  // program is much larger than a normal one's.
+  // refusal below may use, give or take far less than a picture of 4096x4096
+  // (64 MiB) would. Measured, as a sanitizer build's idle program is much
+  // larger than a normal one's.
   const auto refusal = [&](const std::function<void(const fs::path&)>& make) {
     TempDir dir;
     fs::copy(fs::path(NUPUREO_SOURCE_DIR) / "画像", dir.path("画像"), fs::copy_options::recursive);
