@@ -4,12 +4,15 @@
 //
 //   ?lang=en          the title and the help in English (ja: Japanese)
 // For tests and for watching a recorded play-through:
-//   ?replay=FILE      play this input script (an address beside the page)
+//   ?replay=FILE      play this input script (an address beside the page); the
+//                     game's messages about it name it as given here
 //   &trace=1          keep each pass's trace line in nupureo.trace (&draws=1:
 //                     with its drawing calls), the same JSON as --trace
 //   &shots=3,120      keep the canvas's pixels as the game shows those passes
 //                     in nupureo.shots
 //   &unpaced=1        run the replay as fast as the browser allows
+// A parameter the game cannot play with is refused with a message in these
+// terms.
 "use strict";
 
 (function () {
@@ -35,6 +38,53 @@
     message.textContent = text;
     message.hidden = false;
     pause.hidden = true;
+  }
+
+  // A value from the address in a message, as the game shows names (see
+  // app/quote.h): in quotes, what does not print escaped (\t, \x1b, \u202e),
+  // and past 40 bytes cut short, with its length.
+  function quoted(text) {
+    const encoder = new TextEncoder();
+    const size = encoder.encode(text).length;
+    let kept = "";
+    let bytes = 0;
+    for (const char of text) {
+      bytes += encoder.encode(char).length;
+      if (size > 40 && bytes > 40) break;
+      kept += char;
+    }
+    const named = { "\\": "\\\\", "\t": "\\t", "\n": "\\n", "\r": "\\r" };
+    const shown = kept.replace(/[\u0000-\u001f\u007f-\u009f\\\u2028-\u202e\u2066-\u2069]/g, (char) => {
+      const code = char.codePointAt(0);
+      if (named[char]) return named[char];
+      return code < 0x80 ? "\\x" + code.toString(16).padStart(2, "0") : "\\u" + code.toString(16).padStart(4, "0");
+    });
+    return size > 40 ? `'${shown}…' (${size} bytes)` : `'${shown}'`;
+  }
+
+  // Where the game's files keep the input script: under the name it was
+  // given, as the game resolves that name from its folder, the root; so the
+  // game's own messages (a bad line, say) name it as the address does. A
+  // string when no such file can be: what to tell the player.
+  function replayPlace(name) {
+    if (name === "")
+      return "replay= is empty: give the address of an input script beside the page " +
+             "(replay=replays/clear.txt, say), or leave replay= out to play yourself.";
+    const given = name.split("/");
+    const parts = [];
+    for (const part of given) {
+      if (part === "..") parts.pop();
+      else if (part !== "" && part !== ".") parts.push(part);
+    }
+    if (parts.length === 0 || ["", ".", ".."].includes(given[given.length - 1]))
+      return `replay= ${quoted(name)} names a folder, not an input script: end it with the script's file name.`;
+    if (name.includes("\0"))
+      return `replay= ${quoted(name)} holds a NUL character (%00), which no file name can: correct the address.`;
+    // The page fills these itself, after the script is in place.
+    if (parts.join("/") === "fonts/nupureo-gothic.ttf" || parts[0] === "画像")
+      return `replay= ${quoted(name)} names one of the game's own files, not an input script: ` +
+             "serve the script under another name.";
+    return { folder: parts.slice(0, -1).join("/"), file: parts[parts.length - 1] };
   }
 
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
@@ -77,16 +127,51 @@
     target.addEventListener(type, showPause);
   pause.addEventListener("click", () => canvas.focus());
 
-  const args = [];
+  // The address's parameters become the game's options. What cannot be
+  // played is refused here, in the address's own terms: the player never
+  // typed the desktop program's options, and its "--help" is not at hand.
   const lang = params.get("lang");
-  if (lang !== null) args.push("--lang", lang);
   const replay = params.get("replay");
-  if (replay !== null) args.push("--replay", "/replay.txt");
   const tracing = params.get("trace") === "1";
-  if (tracing) args.push("--trace", "-");
-  if (params.get("draws") === "1") args.push("--trace-draws");
+  const draws = params.get("draws") === "1";
+  if (lang !== null && lang !== "en" && lang !== "ja") {
+    fail(`lang= takes en (English) or ja (Japanese), not ${quoted(lang)}: correct it in the address, ` +
+         "or leave lang= out for Japanese.");
+    return;
+  }
+  const place = replay === null ? null : replayPlace(replay);
+  if (typeof place === "string") {
+    fail(place);
+    return;
+  }
+  if (draws && !tracing) {
+    fail("draws=1 adds the drawing calls to the trace that trace=1 keeps: add trace=1 to the address, " +
+         "or leave draws=1 out.");
+    return;
+  }
+  // "--name=value", so that a value starting with "-" is not taken for an option.
+  const args = [];
+  if (lang !== null) args.push("--lang=" + lang);
+  if (replay !== null) args.push("--replay=" + replay);
+  if (tracing) args.push("--trace=-");
+  if (draws) args.push("--trace-draws");
   if (unpaced) args.push("--unpaced");
   const shots = new Set((params.get("shots") || "").split(",").filter((s) => s !== "").map(Number));
+
+  // A file beside the page, fetched by the page itself so that one that does
+  // not come is named with what the server answered: its response, or an
+  // error that says what went wrong.
+  function download(url) {
+    return fetch(url, { credentials: "same-origin" }).then((response) => {
+      if (!response.ok) throw new Error(`the server answered ${response.status} ${response.statusText}`.trim());
+      return response;
+    }, () => {
+      throw new Error("no answer came from the server");
+    });
+  }
+  const serveWhole = "Check the connection and reload the page; if you serve the game yourself, serve the " +
+                     "whole build-web folder.";
+  const replayFile = replay === null ? null : download(replay).then((response) => response.arrayBuffer());
 
   const stderr = [];
   window.Module = {
@@ -101,12 +186,20 @@
       () => {
         // The file functions by the names that outlive the Closure Compiler's renaming.
         // What did not come stops the game before it starts, with its own message.
-        const load = (folder, name, url, what) =>
-          Module.FS_createPreloadedFile(folder, name, url, true, false, null, () =>
-            fail(`${what} (${url}) did not load. Check the address and the connection, and reload the page.`));
         Module.FS_createPath("/", "fonts", true, true);
-        load("/fonts", "nupureo-gothic.ttf", "nupureo-gothic.ttf", "The game's font");
-        if (replay !== null) load("/", "replay.txt", replay, "The input script to replay");
+        Module.FS_createPreloadedFile("/fonts", "nupureo-gothic.ttf", "nupureo-gothic.ttf", true, false, null, () =>
+          fail("The game's font (nupureo-gothic.ttf) did not load. Check the address and the connection, " +
+               "and reload the page."));
+        if (!replayBytes) return;
+        try {
+          Module.FS_createPath("/", place.folder, true, true);
+          Module.FS_createDataFile("/" + place.folder, place.file, replayBytes, true, false, false);
+        } catch (error) {
+          // A name the runtime's own folders hold (tmp, dev/null): the game waits for ever.
+          Module.addRunDependency("replay");
+          fail(`The input script ${quoted(replay)} cannot be kept under that name, which the game's files ` +
+               "already hold: serve it under another name.");
+        }
       },
     ],
     onRuntimeInitialized: () => {
@@ -135,10 +228,15 @@
     },
   };
 
-  const script = document.createElement("script");
-  script.src = "nupureo.js";
-  script.onerror = () =>
-    fail("The game's code (nupureo.js) did not load. Check the connection and reload the page; " +
-         "if you serve the game yourself, serve the whole build-web folder.");
-  document.body.appendChild(script);
+  // The game starts once the script is here, or not at all.
+  let replayBytes = null;
+  (replayFile || Promise.resolve(null)).then((bytes) => {
+    replayBytes = bytes && new Uint8Array(bytes);
+    const code = document.createElement("script");
+    code.src = "nupureo.js";
+    code.onerror = () => fail(`The game's code (nupureo.js) did not load. ${serveWhole}`);
+    document.body.appendChild(code);
+  }, (error) =>
+    fail(`The input script ${quoted(replay)} did not load: ${error.message}. ` +
+         "Check the address and the connection, and reload the page."));
 })();

@@ -42,10 +42,16 @@ function check(ok, what) {
 // ---- the page, served as a web server would ----
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream", ".ttf": "font/ttf", ".txt": "text/plain; charset=utf-8" };
-function serve() {
+// files: paths served with this text, beside the build.
+function serve({ files = {} } = {}) {
   const roots = { "/": resolve(opts.web), "/replays/": resolve(opts.replays) };
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (Object.hasOwn(files, path)) {
+      response.writeHead(200, { "Content-Type": types[".txt"] });
+      response.end(files[path]);
+      return;
+    }
     const prefix = path.startsWith("/replays/") ? "/replays/" : "/";
     const root = roots[prefix];
     const file = resolve(join(root, path.slice(prefix.length) || "index.html"));
@@ -61,8 +67,8 @@ function serve() {
   return new Promise((ready) => server.listen(0, "127.0.0.1", () => ready(server)));
 }
 
-async function withBrowser(body) {
-  const server = await serve();
+async function withBrowser(body, served = {}) {
+  const server = await serve(served);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
@@ -249,28 +255,54 @@ const cases = {
   },
 
   async messages() {
+    // A script with a bad second line, served under names a player might give.
+    const bad = "60 - 320 240 0\n10 x 320 240 0\n";
+    const files = { "/scripts/bad.txt": bad, "/-bad.txt": bad, "/スクリプト/bad.txt": bad, "/dev/null": bad };
+    // What the page says, in the address's terms: no option of the desktop
+    // program and no file name the player never gave.
+    const cases = [
+      { what: "an unknown language", address: "?lang=fr",
+        says: ["lang= takes en (English) or ja (Japanese), not 'fr'"] },
+      { what: "an empty replay", address: "?replay=", says: ["replay= is empty"] },
+      { what: "a replay that names a folder", address: "?replay=replays/", says: ["'replays/' names a folder"] },
+      { what: "a replay among the game's own files", address: "?replay=%E7%94%BB%E5%83%8F/tama.bmp",
+        says: ["'画像/tama.bmp' names one of the game's own files"] },
+      { what: "draws without a trace", address: "?replay=replays/clear.txt&draws=1",
+        says: ["draws=1 adds the drawing calls to the trace", "add trace=1"] },
+      { what: "a replay by a name the game's files hold", address: "?replay=dev/null",
+        says: ["'dev/null' cannot be kept under that name"] },
+      { what: "a replay that is not there", address: "?replay=replays/missing.txt",
+        says: ["'replays/missing.txt' did not load", "404"] },
+      // The game's own message about a bad script names it as the address did.
+      { what: "a bad script", address: "?replay=scripts/bad.txt", says: ["nupureo: scripts/bad.txt:2: unknown key 'x'"] },
+      { what: "a bad script whose name starts with -", address: "?replay=-bad.txt",
+        says: ["nupureo: -bad.txt:2: unknown key 'x'"] },
+      { what: "a bad script by a roundabout name with a tab", address: "?replay=./scripts/../スクリプト/bad%09.txt",
+        says: ["nupureo: ./scripts/../スクリプト/bad\\t.txt:2: unknown key 'x'"] },
+      { what: "a browser without WebAssembly", address: "", noWebAssembly: true, says: ["cannot run WebAssembly"] },
+    ];
     await withBrowser(async (browser, base) => {
-      const shows = async (page, wanted, what) => {
-        const ok = await page.waitForFunction((w) => {
-          const m = document.getElementById("message");
-          return !m.hidden && m.textContent.includes(w);
-        }, { timeout: 30_000 }, wanted).then(() => true, () => false);
+      for (const c of cases) {
+        const page = await browser.newPage();
+        const errors = [];
+        page.on("pageerror", (error) => errors.push(String(error)));
+        if (c.noWebAssembly) await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+        await page.goto(base + c.address);
+        const shown = await page.waitForFunction(() => !document.getElementById("message").hidden,
+                                                 { timeout: 30_000 }).then(() => true, () => false);
         const text = await page.evaluate(() => document.getElementById("message").textContent);
-        if (check(ok, `${what}: the page says ${JSON.stringify(text)}, not ${JSON.stringify(wanted)}`))
-          console.log(`${what}: ${text.split("\n")[0]}`);
-      };
-      let { page } = await openPage(browser, `${base}?lang=fr`);
-      await shows(page, "--lang takes en (English) or ja (Japanese), not 'fr'", "an unknown language");
-      await page.close();
-      ({ page } = await openPage(browser, `${base}?replay=replays/missing.txt`));
-      await shows(page, "missing.txt", "a replay that is not there");
-      await page.close();
-      page = await browser.newPage();
-      await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-      await page.goto(base);
-      await shows(page, "cannot run WebAssembly", "a browser without WebAssembly");
-      await page.close();
-    });
+        const running = await page.evaluate(() => window.nupureo.running || window.nupureo.trace.length > 0);
+        const wrong = [];
+        if (!shown) wrong.push("no message");
+        for (const wanted of c.says) if (!text.includes(wanted)) wrong.push(`not ${JSON.stringify(wanted)}`);
+        if (/--[a-z]/.test(text) || text.includes("/replay.txt")) wrong.push("names what the address does not");
+        if (running) wrong.push("the game runs");
+        if (errors.length) wrong.push(`the page failed: ${errors.join(" ")}`);
+        if (check(wrong.length === 0, `${c.what} (${c.address}): ${wrong.join("; ")}; the page says ${JSON.stringify(text)}`))
+          console.log(`${c.what}: ${text.split("\n")[0]}`);
+        await page.close();
+      }
+    }, { files });
   },
 
   async budget() {
