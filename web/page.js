@@ -10,7 +10,8 @@
 //                     with its drawing calls), the same JSON as --trace
 //   &shots=3,120      keep the canvas's pixels as the game shows those passes
 //                     in nupureo.shots
-//   &unpaced=1        run the replay as fast as the browser allows
+//   &unpaced=1        run the replay as fast as the browser allows (refused
+//                     without one: live play keeps to 60 passes a second)
 // A parameter the game cannot play with is refused with a message in these
 // terms.
 "use strict";
@@ -147,6 +148,12 @@
   if (draws && !tracing) {
     fail("draws=1 adds the drawing calls to the trace that trace=1 keeps: add trace=1 to the address, " +
          "or leave draws=1 out.");
+    return;
+  }
+  // Live play keeps to 60 passes a second; only a replay may race.
+  if (unpaced && replay === null) {
+    fail("unpaced=1 runs a replay as fast as the browser allows, and live play always runs at 60 passes " +
+         "a second: add replay= and an input script's address, or leave unpaced=1 out.");
     return;
   }
   // "--name=value", so that a value starting with "-" is not taken for an option.

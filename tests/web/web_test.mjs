@@ -269,6 +269,7 @@ const cases = {
         says: ["'画像/tama.bmp' names one of the game's own files"] },
       { what: "draws without a trace", address: "?replay=replays/clear.txt&draws=1",
         says: ["draws=1 adds the drawing calls to the trace", "add trace=1"] },
+      { what: "unpaced live play", address: "?unpaced=1", says: ["unpaced=1 runs a replay", "add replay="] },
       { what: "a replay by a name the game's files hold", address: "?replay=dev/null",
         says: ["'dev/null' cannot be kept under that name"] },
       { what: "a replay that is not there", address: "?replay=replays/missing.txt",
