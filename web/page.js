@@ -178,6 +178,9 @@
   }
   const serveWhole = "Check the connection and reload the page; if you serve the game yourself, serve the " +
                      "whole build-web folder.";
+  // The game's code starts coming at once, beside the script.
+  const wasm = download("nupureo.wasm");
+  wasm.catch(() => {});  // said when the runtime asks for it, if the game gets that far
   const replayFile = replay === null ? null : download(replay).then((response) => response.arrayBuffer());
 
   const stderr = [];
@@ -209,6 +212,24 @@
         }
       },
     ],
+    instantiateWasm: (imports, receive) => {
+      wasm
+        .then((response) => {
+          // Compiled as it arrives where the server says what it is.
+          const streams = typeof WebAssembly.instantiateStreaming === "function" &&
+                          response.headers.get("Content-Type") === "application/wasm";
+          const instance = streams
+              ? WebAssembly.instantiateStreaming(response, imports)
+              : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+          return instance.catch((error) => {
+            throw new Error(`it is not the game's WebAssembly (${error.message}): it may be cut short or ` +
+                            "from another build");
+          });
+        })
+        .then((result) => receive(result.instance), (error) =>
+          fail(`The game's code (nupureo.wasm) did not load: ${error.message}. ${serveWhole}`));
+      return {};
+    },
     onRuntimeInitialized: () => {
       state.running = true;
       canvas.focus();

@@ -42,8 +42,9 @@ function check(ok, what) {
 // ---- the page, served as a web server would ----
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream", ".ttf": "font/ttf", ".txt": "text/plain; charset=utf-8" };
-// files: paths served with this text, beside the build.
-function serve({ files = {} } = {}) {
+// missing: paths answered 404 though the build has them (the caller may
+// change the list between pages); files: paths served with this text.
+function serve({ missing = [], files = {} } = {}) {
   const roots = { "/": resolve(opts.web), "/replays/": resolve(opts.replays) };
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -56,8 +57,11 @@ function serve({ files = {} } = {}) {
     const root = roots[prefix];
     const file = resolve(join(root, path.slice(prefix.length) || "index.html"));
     try {
-      if (!file.startsWith(root + sep) || !statSync(file).isFile()) throw new Error("not a file");
-      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
+      if (missing.includes(path) || !file.startsWith(root + sep) || !statSync(file).isFile()) throw new Error("not a file");
+      // Not kept by the browser: a file made missing for one page must not
+      // come from the cache.
+      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
+                                "Cache-Control": "no-store" });
       response.end(readFileSync(file));
     } catch {
       response.writeHead(404);
@@ -280,10 +284,14 @@ const cases = {
         says: ["nupureo: -bad.txt:2: unknown key 'x'"] },
       { what: "a bad script by a roundabout name with a tab", address: "?replay=./scripts/../スクリプト/bad%09.txt",
         says: ["nupureo: ./scripts/../スクリプト/bad\\t.txt:2: unknown key 'x'"] },
+      { what: "a page without its WebAssembly", address: "", missing: ["/nupureo.wasm"],
+        says: ["The game's code (nupureo.wasm) did not load", "404", "serve the whole build-web folder"] },
       { what: "a browser without WebAssembly", address: "", noWebAssembly: true, says: ["cannot run WebAssembly"] },
     ];
+    const missing = [];
     await withBrowser(async (browser, base) => {
       for (const c of cases) {
+        missing.splice(0, missing.length, ...(c.missing || []));
         const page = await browser.newPage();
         const errors = [];
         page.on("pageerror", (error) => errors.push(String(error)));
@@ -303,7 +311,7 @@ const cases = {
           console.log(`${c.what}: ${text.split("\n")[0]}`);
         await page.close();
       }
-    }, { files });
+    }, { missing, files });
   },
 
   async budget() {
