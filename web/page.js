@@ -178,9 +178,10 @@
   }
   const serveWhole = "Check the connection and reload the page; if you serve the game yourself, serve the " +
                      "whole build-web folder.";
-  // The game's code starts coming at once, beside the script.
+  // The game's code starts coming at once, beside the images and the script.
   const wasm = download("nupureo.wasm");
   wasm.catch(() => {});  // said when the runtime asks for it, if the game gets that far
+  const data = download("nupureo.data").then((response) => response.arrayBuffer());
   const replayFile = replay === null ? null : download(replay).then((response) => response.arrayBuffer());
 
   const stderr = [];
@@ -230,6 +231,9 @@
           fail(`The game's code (nupureo.wasm) did not load: ${error.message}. ${serveWhole}`));
       return {};
     },
+    // The images, packed by emcc's --preload-file; handed over rather than
+    // fetched by the runtime, which says nothing when they do not come.
+    getPreloadedPackage: () => imageBytes,
     onRuntimeInitialized: () => {
       state.running = true;
       canvas.focus();
@@ -256,15 +260,23 @@
     },
   };
 
-  // The game starts once the script is here, or not at all.
+  // The game starts once the images and the script are here, or not at all.
+  let imageBytes = null;
   let replayBytes = null;
-  (replayFile || Promise.resolve(null)).then((bytes) => {
+  Promise.all([
+    data.catch((error) => {
+      throw new Error(`The game's images (nupureo.data) did not load: ${error.message}. ${serveWhole}`);
+    }),
+    replayFile && replayFile.catch((error) => {
+      throw new Error(`The input script ${quoted(replay)} did not load: ${error.message}. ` +
+                      "Check the address and the connection, and reload the page.");
+    }),
+  ]).then(([images, bytes]) => {
+    imageBytes = images;
     replayBytes = bytes && new Uint8Array(bytes);
     const code = document.createElement("script");
     code.src = "nupureo.js";
     code.onerror = () => fail(`The game's code (nupureo.js) did not load. ${serveWhole}`);
     document.body.appendChild(code);
-  }, (error) =>
-    fail(`The input script ${quoted(replay)} did not load: ${error.message}. ` +
-         "Check the address and the connection, and reload the page."));
+  }, (error) => fail(error.message));
 })();

@@ -286,6 +286,8 @@ const cases = {
         says: ["nupureo: ./scripts/../スクリプト/bad\\t.txt:2: unknown key 'x'"] },
       { what: "a page without its WebAssembly", address: "", missing: ["/nupureo.wasm"],
         says: ["The game's code (nupureo.wasm) did not load", "404", "serve the whole build-web folder"] },
+      { what: "a page without its images", address: "", missing: ["/nupureo.data"],
+        says: ["The game's images (nupureo.data) did not load", "404", "serve the whole build-web folder"] },
       { what: "a browser without WebAssembly", address: "", noWebAssembly: true, says: ["cannot run WebAssembly"] },
     ];
     const missing = [];
