@@ -106,17 +106,9 @@
   window.addEventListener("resize", fit);
   fit();
 
-  // The game's keys work the game, not the page (no scrolling on Space, no
-  // button pressed by Enter); the browser's own shortcuts stay.
-  const gameKeys = new Set(["Space", "KeyW", "KeyA", "KeyD", "KeyQ", "Enter", "NumpadEnter", "Escape"]);
-  for (const type of ["keydown", "keyup", "keypress"]) {
-    canvas.addEventListener(type, (event) => {
-      if (gameKeys.has(event.code) && !event.ctrlKey && !event.metaKey && !event.altKey) event.preventDefault();
-    });
-  }
-
-  // The game stands still while it does not have the keyboard, as the
-  // desktop game does when its window is inactive.
+  // The game takes its keys from the canvas itself and leaves the browser
+  // the rest (platform/web/web_page.cpp). It stands still while it does not
+  // have the keyboard, as the desktop game does when its window is inactive.
   const unpaced = params.get("unpaced") === "1";
   function showPause() {
     const active = document.visibilityState === "visible" && document.hasFocus() &&

@@ -10,6 +10,7 @@
 //   pictures  the canvas at the title, in stage 1 and in stage 3 of the
 //             complete play-through equals the desktop's --screenshot
 //   live      the keyboard and the mouse in the page, at scale 1 and 2
+//   keys      the browser's own keys at the game stay the browser's
 //   messages  what the page says when the game cannot run
 //   budget    the download's size and the first title frame's time
 //
@@ -255,6 +256,76 @@ const cases = {
                       `(${at.x}, ${at.y}), Space does not scroll`);
         await page.close();
       }
+    });
+  },
+
+  async keys() {
+    await withBrowser(async (browser, base) => {
+      const { page, errors } = await openPage(browser, `${base}?trace=1`);
+      await page.waitForFunction(() => window.nupureo.trace.length > 0, { timeout: 30_000 });
+      // Last on each key's way out, a listener notes whether the page kept it
+      // from the browser; then it keeps it itself (Tab aside), so that the
+      // browser does not reload or go back under the test.
+      await page.evaluate(() => {
+        window.keysSeen = [];
+        for (const type of ["keydown", "keypress", "keyup"]) {
+          window.addEventListener(type, (event) => {
+            window.keysSeen.push({ type, code: event.code, kept: event.defaultPrevented });
+            if (event.code !== "Tab") event.preventDefault();
+          });
+        }
+      });
+      // A game key let go with Ctrl held still reaches the game: the walk stops.
+      const last = () => page.evaluate(() => JSON.parse(window.nupureo.trace.at(-1)));
+      const passes = (n) => page.evaluate(() => window.nupureo.trace.length).then((at) =>
+        page.waitForFunction((end) => window.nupureo.trace.length >= end, { timeout: 30_000 }, at + n));
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => {
+        const line = JSON.parse(window.nupureo.trace.at(-1));
+        return line.mode === 0 && line.game.player.onGround;
+      }, { timeout: 30_000 });
+      const x0 = (await last()).game.player.x;
+      await page.keyboard.down("KeyD");
+      await page.waitForFunction((x) => JSON.parse(window.nupureo.trace.at(-1)).game.player.x >= x + 10,
+                                 { timeout: 30_000 }, x0);
+      await page.keyboard.down("Control");
+      await page.keyboard.up("KeyD");
+      await page.keyboard.up("Control");
+      await passes(5);
+      const x1 = (await last()).game.player.x;
+      await passes(30);
+      const x2 = (await last()).game.player.x;
+      check(x2 === x1, `D let go with Ctrl held did not stop the walk: x ${x1}, then ${x2} 30 passes later`);
+
+      const press = async (keys) => {
+        await page.focus("#canvas");
+        await page.evaluate(() => { window.keysSeen = []; });
+        for (const key of keys) await page.keyboard.down(key);
+        for (const key of [...keys].reverse()) await page.keyboard.up(key);
+        return page.evaluate(() => ({ seen: window.keysSeen, onCanvas: document.activeElement.id === "canvas" }));
+      };
+      // The browser's: not one of their events is kept from it.
+      const browsers = [["F5"], ["Control", "KeyR"], ["Control", "KeyF"], ["Alt", "ArrowLeft"], ["F11"],
+                        ["Tab"], ["Shift", "Tab"], ["Control", "KeyD"], ["Alt", "Enter"], ["Meta", "KeyW"]];
+      for (const keys of browsers) {
+        const { seen, onCanvas } = await press(keys);
+        const kept = seen.filter((e) => e.kept).map((e) => `${e.type} ${e.code}`);
+        const what = keys.join("+");
+        check(seen.length > 0, `${what}: the page saw none of its events; the check sees nothing`);
+        check(kept.length === 0, `${what} at the game is kept from the browser: ${kept.join(", ")}`);
+        if (keys.includes("Tab")) check(!onCanvas, `${what} did not move the focus off the game`);
+      }
+      // The game's: each is kept from the browser as it goes down.
+      const games = ["Space", "KeyW", "KeyA", "KeyD", "KeyQ", "Enter", "NumpadEnter", "Escape"];
+      for (const key of games) {
+        const { seen } = await press([key]);
+        const down = seen.find((e) => e.type === "keydown" && e.code === key);
+        check(down && down.kept, `the game's ${key} is not kept from the browser: ${JSON.stringify(seen)}`);
+      }
+      check(errors.length === 0, `the page failed: ${errors.join(" ")}`);
+      if (failures.length === 0)
+        console.log(`the browser keeps ${browsers.map((k) => k.join("+")).join(", ")} at the game ` +
+                    `(Tab and Shift+Tab move the focus off it); the game keeps ${games.join(", ")}`);
     });
   },
 
