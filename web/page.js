@@ -19,6 +19,7 @@
 (function () {
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById("canvas");
+  const stage = document.getElementById("stage");
   const pause = document.getElementById("pause");
   const message = document.getElementById("message");
   const footer = document.querySelector("footer");
@@ -94,14 +95,26 @@
     return;
   }
 
-  // The largest whole scale whose pixels fit, in the screen's own pixels.
+  // The largest whole scale whose pixels fit, in the screen's own pixels;
+  // where not even one screen pixel a game pixel fits, the picture is made
+  // smaller to fit, smoothly, rather than cropped.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const width = document.documentElement.clientWidth;
     const height = document.documentElement.clientHeight - footer.offsetHeight - 16;
-    const scale = Math.max(1, Math.floor(Math.min((width * ratio) / 640, (height * ratio) / 480)));
+    const fits = Math.min((width * ratio) / 640, (height * ratio) / 480);
+    const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
     canvas.style.width = (640 * scale) / ratio + "px";
     canvas.style.height = (480 * scale) / ratio + "px";
+    canvas.classList.toggle("smooth", scale < 1);
+    // SDL finds the game pixel under the mouse from whole CSS pixels off the
+    // canvas's corner (emscripten hands it whole numbers), which below one
+    // screen pixel a game pixel is off by more than a pixel unless the
+    // corner sits on a whole CSS pixel too.
+    stage.style.left = stage.style.top = "0px";
+    const corner = canvas.getBoundingClientRect();
+    stage.style.left = Math.ceil(corner.left) - corner.left + "px";
+    stage.style.top = Math.ceil(corner.top) - corner.top + "px";
   }
   window.addEventListener("resize", fit);
   fit();

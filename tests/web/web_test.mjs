@@ -9,7 +9,8 @@
 //             the desktop's headless trace with its drawing calls
 //   pictures  the canvas at the title, in stage 1 and in stage 3 of the
 //             complete play-through equals the desktop's --screenshot
-//   live      the keyboard and the mouse in the page, at scale 1 and 2
+//   live      the keyboard and the mouse in the page, at scale 1 and 2 and
+//             in a page smaller than the game
 //   keys      the browser's own keys at the game stay the browser's
 //   messages  what the page says when the game cannot run
 //   budget    the download's size and the first title frame's time
@@ -189,16 +190,54 @@ const cases = {
   },
 
   async live() {
+    // Whole scales crisp, and a page smaller than the game scaled down to fit,
+    // smoothly; a click reaches the game pixel drawn where it is at each.
+    const sizes = [
+      { viewport: { width: 800, height: 640 }, scale: 1, at: { x: 300, y: 200 } },
+      { viewport: { width: 1400, height: 1100 }, scale: 2, at: { x: 451, y: 137 } },
+      { viewport: { width: 400, height: 300 }, scale: null, at: { x: 300, y: 200 } },
+    ];
     await withBrowser(async (browser, base) => {
-      for (const scale of [1, 2]) {
-        const viewport = scale === 1 ? { width: 800, height: 640 } : { width: 1400, height: 1100 };
+      for (const { viewport, scale: whole, at: target } of sizes) {
+        let scale = whole;
         const { page, errors } = await openPage(browser, `${base}?trace=1`, viewport);
         await page.waitForFunction(() => window.nupureo.trace.length > 0, { timeout: 30_000 });
         const box = await page.evaluate(() => {
-          const r = document.getElementById("canvas").getBoundingClientRect();
-          return { x: r.left, y: r.top, width: r.width };
+          const canvas = document.getElementById("canvas");
+          const r = canvas.getBoundingClientRect();
+          return { x: r.left, y: r.top, width: r.width, height: r.height, right: r.right,
+                   footer: document.querySelector("footer").getBoundingClientRect().bottom,
+                   rendering: getComputedStyle(canvas).imageRendering };
         });
-        check(box.width === 640 * scale, `the canvas is ${box.width} wide in a ${viewport.width}-wide page, not ${640 * scale}`);
+        if (!whole) scale = `${Math.round((box.width / 640) * 100) / 100} (${viewport.width}x${viewport.height})`;
+        if (whole) {
+          check(box.width === 640 * whole, `the canvas is ${box.width} wide in a ${viewport.width}-wide page, not ${640 * whole}`);
+          check(box.rendering !== "auto", `scale ${scale}: the canvas is drawn smoothly, not in crisp pixels`);
+        } else {
+          // All of it and the footer in sight, as large as that allows.
+          const inside = box.x >= 0 && box.y >= 0 && box.right <= viewport.width && box.footer <= viewport.height;
+          check(inside, `scale ${scale}: the canvas (${JSON.stringify(box)}) or the footer is cut off in a ` +
+                        `${viewport.width}x${viewport.height} page`);
+          check(box.width * 1.05 > viewport.width || box.footer - box.y + box.height * 0.05 > viewport.height,
+                `scale ${scale}: the canvas, ${box.width}x${box.height}, could be larger`);
+          check(Math.abs(box.width / box.height - 4 / 3) < 0.01, `scale ${scale}: the canvas is ${box.width}x${box.height}, not 4:3`);
+          check(box.rendering === "auto", `scale ${scale}: the canvas smaller than the game is drawn ${box.rendering}, not smoothly`);
+        }
+        // Where to click for a game pixel near the target, and which it is: at
+        // a whole scale the middle of the target; smaller, a whole CSS pixel
+        // (as a mouse gives) well inside the span a game pixel is drawn on.
+        const aim = (start, span, pixels, wanted) => {
+          if (whole) return { click: start + wanted * whole + whole / 2, pixel: wanted };
+          let best = null;
+          for (let click = Math.round(start + ((wanted + 0.5) * span) / pixels) - 2, i = 0; i < 5; ++click, ++i) {
+            const exact = ((click - start) * pixels) / span;
+            const margin = Math.min(exact % 1, 1 - (exact % 1));
+            if (!best || margin > best.margin) best = { click, pixel: Math.floor(exact), margin };
+          }
+          return best;
+        };
+        const aimX = aim(box.x, box.width, 640, target.x), aimY = aim(box.y, box.height, 480, target.y);
+        const at = { x: aimX.pixel, y: aimY.pixel };
         const last = () => page.evaluate(() => JSON.parse(window.nupureo.trace[window.nupureo.trace.length - 1]));
         const until = (predicate, arg) =>
           page.waitForFunction(predicate, { timeout: 30_000 }, arg).then(() => true, () => false);
@@ -218,8 +257,7 @@ const cases = {
 
         // A click with a full charge places a green block where it points.
         await until(() => JSON.parse(window.nupureo.trace.at(-1)).game.cursor.charge === 100);
-        const at = scale === 1 ? { x: 300, y: 200 } : { x: 451, y: 137 };
-        await page.mouse.click(box.x + at.x * scale + scale / 2, box.y + at.y * scale + scale / 2);
+        await page.mouse.click(aimX.click, aimY.click);
         const placed = await until(
           (p) => JSON.parse(window.nupureo.trace.at(-1)).game.cursor.greens.some(
             (g) => g.active && g.x === p.x && g.y === p.y), at);
