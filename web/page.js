@@ -42,26 +42,41 @@
     pause.hidden = true;
   }
 
-  // A value from the address in a message, as the game shows names (see
-  // app/quote.h): in quotes, what does not print escaped (\t, \x1b, \u202e),
-  // and past 40 bytes cut short, with its length.
-  function quoted(text) {
-    const encoder = new TextEncoder();
-    const size = encoder.encode(text).length;
-    let kept = "";
-    let bytes = 0;
-    for (const char of text) {
-      bytes += encoder.encode(char).length;
-      if (size > 40 && bytes > 40) break;
-      kept += char;
-    }
+  // The address's values in messages, as the game shows them
+  // (platform/pure/quote.h): what does not print escaped (\t, \x1b, \u202e,
+  // \ufeff); a value in quotes, past 40 bytes cut short; a file name in
+  // quotes, past 160 bytes cut in its middle; either with its length when cut.
+  const encoder = new TextEncoder();
+  const size = (text) => encoder.encode(text).length;
+  const unprintable = new RegExp("[\\u0000-\\u001f\\u007f-\\u009f\\u00ad\\u034f\\u061c\\u115f\\u1160\\u17b4\\u17b5" +
+                                 "\\u180b-\\u180f\\u200b-\\u200f\\u2028-\\u202e\\u2060-\\u206f\\u3164\\ufe00-\\ufe0f\\ufeff" +
+                                 "\\uffa0\\ufff0-\\ufffb\\u{1bca0}-\\u{1bca3}\\u{1d173}-\\u{1d17a}\\u{e0000}-\\u{e0fff}\\\\]", "gu");
+  function printable(text) {
     const named = { "\\": "\\\\", "\t": "\\t", "\n": "\\n", "\r": "\\r" };
-    const shown = kept.replace(/[\u0000-\u001f\u007f-\u009f\\\u2028-\u202e\u2066-\u2069]/g, (char) => {
+    const hex = (code, digits) => code.toString(16).padStart(digits, "0");
+    return text.replace(unprintable, (char) => {
       const code = char.codePointAt(0);
       if (named[char]) return named[char];
-      return code < 0x80 ? "\\x" + code.toString(16).padStart(2, "0") : "\\u" + code.toString(16).padStart(4, "0");
+      if (code < 0x80) return "\\x" + hex(code, 2);
+      return code > 0xffff ? "\\U" + hex(code, 8) : "\\u" + hex(code, 4);
     });
-    return size > 40 ? `'${shown}…' (${size} bytes)` : `'${shown}'`;
+  }
+  // The whole characters of the text within its first bytes, or its last.
+  function within(text, bytes, last = false) {
+    const chars = last ? [...text].reverse() : [...text];
+    let used = 0;
+    let count = 0;
+    while (count < chars.length && used + size(chars[count]) <= bytes) used += size(chars[count++]);
+    const kept = chars.slice(0, count);
+    return (last ? kept.reverse() : kept).join("");
+  }
+  function quoted(value) {
+    if (size(value) <= 40) return `'${printable(value)}'`;
+    return `'${printable(within(value, 40))}…' (${size(value)} bytes)`;
+  }
+  function quotedName(name) {
+    if (size(name) <= 160) return `'${printable(name)}'`;
+    return `'${printable(within(name, 80))}…${printable(within(name, 80, true))}' (${size(name)} bytes)`;
   }
 
   // Where the game's files keep the input script: under the name it was
@@ -79,12 +94,12 @@
       else if (part !== "" && part !== ".") parts.push(part);
     }
     if (parts.length === 0 || ["", ".", ".."].includes(given[given.length - 1]))
-      return `replay= ${quoted(name)} names a folder, not an input script: end it with the script's file name.`;
+      return `replay= ${quotedName(name)} names a folder, not an input script: end it with the script's file name.`;
     if (name.includes("\0"))
-      return `replay= ${quoted(name)} holds a NUL character (%00), which no file name can: correct the address.`;
+      return `replay= ${quotedName(name)} holds a NUL character (%00), which no file name can: correct the address.`;
     // The page fills these itself, after the script is in place.
     if (parts.join("/") === "fonts/nupureo-gothic.ttf" || parts[0] === "画像")
-      return `replay= ${quoted(name)} names one of the game's own files, not an input script: ` +
+      return `replay= ${quotedName(name)} names one of the game's own files, not an input script: ` +
              "serve the script under another name.";
     return { folder: parts.slice(0, -1).join("/"), file: parts[parts.length - 1] };
   }
@@ -213,7 +228,7 @@
         } catch (error) {
           // A name the runtime's own folders hold (tmp, dev/null): the game waits for ever.
           Module.addRunDependency("replay");
-          fail(`The input script ${quoted(replay)} cannot be kept under that name, which the game's files ` +
+          fail(`The input script ${quotedName(replay)} cannot be kept under that name, which the game's files ` +
                "already hold: serve it under another name.");
         }
       },
@@ -273,7 +288,7 @@
       throw new Error(`The game's images (nupureo.data) did not load: ${error.message}. ${serveWhole}`);
     }),
     replayFile && replayFile.catch((error) => {
-      throw new Error(`The input script ${quoted(replay)} did not load: ${error.message}. ` +
+      throw new Error(`The input script ${quotedName(replay)} did not load: ${error.message}. ` +
                       "Check the address and the connection, and reload the page.");
     }),
   ]).then(([images, bytes]) => {
