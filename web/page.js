@@ -4,17 +4,22 @@
 //
 //   ?lang=en          the title and the help in English (ja: Japanese)
 // For tests and for watching a recorded play-through:
-//   ?replay=FILE      play this input script (an address beside the page)
+//   ?replay=FILE      play this input script (an address beside the page); the
+//                     game's messages about it name it as given here
 //   &trace=1          keep each pass's trace line in nupureo.trace (&draws=1:
 //                     with its drawing calls), the same JSON as --trace
 //   &shots=3,120      keep the canvas's pixels as the game shows those passes
 //                     in nupureo.shots
-//   &unpaced=1        run the replay as fast as the browser allows
+//   &unpaced=1        run the replay as fast as the browser allows (refused
+//                     without one: live play keeps to 60 passes a second)
+// A parameter the game cannot play with is refused with a message in these
+// terms.
 "use strict";
 
 (function () {
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById("canvas");
+  const stage = document.getElementById("stage");
   const pause = document.getElementById("pause");
   const message = document.getElementById("message");
   const footer = document.querySelector("footer");
@@ -37,35 +42,101 @@
     pause.hidden = true;
   }
 
+  // The address's values in messages, as the game shows them
+  // (platform/pure/quote.h): what does not print escaped (\t, \x1b, \u202e,
+  // \ufeff); a value in quotes, past 40 bytes cut short; a file name in
+  // quotes, past 160 bytes cut in its middle; either with its length when cut.
+  const encoder = new TextEncoder();
+  const size = (text) => encoder.encode(text).length;
+  const unprintable = new RegExp("[\\u0000-\\u001f\\u007f-\\u009f\\u00ad\\u034f\\u061c\\u115f\\u1160\\u17b4\\u17b5" +
+                                 "\\u180b-\\u180f\\u200b-\\u200f\\u2028-\\u202e\\u2060-\\u206f\\u3164\\ufe00-\\ufe0f\\ufeff" +
+                                 "\\uffa0\\ufff0-\\ufffb\\u{1bca0}-\\u{1bca3}\\u{1d173}-\\u{1d17a}\\u{e0000}-\\u{e0fff}\\\\]", "gu");
+  function printable(text) {
+    const named = { "\\": "\\\\", "\t": "\\t", "\n": "\\n", "\r": "\\r" };
+    const hex = (code, digits) => code.toString(16).padStart(digits, "0");
+    return text.replace(unprintable, (char) => {
+      const code = char.codePointAt(0);
+      if (named[char]) return named[char];
+      if (code < 0x80) return "\\x" + hex(code, 2);
+      return code > 0xffff ? "\\U" + hex(code, 8) : "\\u" + hex(code, 4);
+    });
+  }
+  // The whole characters of the text within its first bytes, or its last.
+  function within(text, bytes, last = false) {
+    const chars = last ? [...text].reverse() : [...text];
+    let used = 0;
+    let count = 0;
+    while (count < chars.length && used + size(chars[count]) <= bytes) used += size(chars[count++]);
+    const kept = chars.slice(0, count);
+    return (last ? kept.reverse() : kept).join("");
+  }
+  function quoted(value) {
+    if (size(value) <= 40) return `'${printable(value)}'`;
+    return `'${printable(within(value, 40))}…' (${size(value)} bytes)`;
+  }
+  function quotedName(name) {
+    if (size(name) <= 160) return `'${printable(name)}'`;
+    return `'${printable(within(name, 80))}…${printable(within(name, 80, true))}' (${size(name)} bytes)`;
+  }
+
+  // Where the game's files keep the input script: under the name it was
+  // given, as the game resolves that name from its folder, the root; so the
+  // game's own messages (a bad line, say) name it as the address does. A
+  // string when no such file can be: what to tell the player.
+  function replayPlace(name) {
+    if (name === "")
+      return "replay= is empty: give the address of an input script beside the page " +
+             "(replay=replays/clear.txt, say), or leave replay= out to play yourself.";
+    const given = name.split("/");
+    const parts = [];
+    for (const part of given) {
+      if (part === "..") parts.pop();
+      else if (part !== "" && part !== ".") parts.push(part);
+    }
+    if (parts.length === 0 || ["", ".", ".."].includes(given[given.length - 1]))
+      return `replay= ${quotedName(name)} names a folder, not an input script: end it with the script's file name.`;
+    if (name.includes("\0"))
+      return `replay= ${quotedName(name)} holds a NUL character (%00), which no file name can: correct the address.`;
+    // The page fills these itself, after the script is in place.
+    if (parts.join("/") === "fonts/nupureo-gothic.ttf" || parts[0] === "画像")
+      return `replay= ${quotedName(name)} names one of the game's own files, not an input script: ` +
+             "serve the script under another name.";
+    return { folder: parts.slice(0, -1).join("/"), file: parts[parts.length - 1] };
+  }
+
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
     fail("This browser cannot run WebAssembly, which the game needs. " +
          "Use a current Firefox, Chromium or Safari (with WebAssembly not turned off), or play the desktop game.");
     return;
   }
 
-  // The largest whole scale whose pixels fit, in the screen's own pixels.
+  // The largest whole scale whose pixels fit, in the screen's own pixels;
+  // where not even one screen pixel a game pixel fits, the picture is made
+  // smaller to fit, smoothly, rather than cropped.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const width = document.documentElement.clientWidth;
     const height = document.documentElement.clientHeight - footer.offsetHeight - 16;
-    const scale = Math.max(1, Math.floor(Math.min((width * ratio) / 640, (height * ratio) / 480)));
+    const fits = Math.min((width * ratio) / 640, (height * ratio) / 480);
+    const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
     canvas.style.width = (640 * scale) / ratio + "px";
     canvas.style.height = (480 * scale) / ratio + "px";
+    canvas.classList.toggle("smooth", scale < 1);
+    // SDL finds the game pixel under the mouse from whole CSS pixels off the
+    // canvas's corner (emscripten hands it whole numbers), which below one
+    // screen pixel a game pixel is off by more than a pixel unless the
+    // corner sits on a whole CSS pixel too.
+    stage.style.left = stage.style.top = "0px";
+    const corner = canvas.getBoundingClientRect();
+    stage.style.left = Math.ceil(corner.left) - corner.left + "px";
+    stage.style.top = Math.ceil(corner.top) - corner.top + "px";
   }
   window.addEventListener("resize", fit);
   fit();
 
-  // The game's keys work the game, not the page (no scrolling on Space, no
-  // button pressed by Enter); the browser's own shortcuts stay.
-  const gameKeys = new Set(["Space", "KeyW", "KeyA", "KeyD", "KeyQ", "Enter", "NumpadEnter", "Escape"]);
-  for (const type of ["keydown", "keyup", "keypress"]) {
-    canvas.addEventListener(type, (event) => {
-      if (gameKeys.has(event.code) && !event.ctrlKey && !event.metaKey && !event.altKey) event.preventDefault();
-    });
-  }
-
-  // The game stands still while it does not have the keyboard, as the
-  // desktop game does when its window is inactive.
+  // The game takes its keys from the canvas itself and leaves the browser
+  // the rest (platform/web/web_page.cpp). It stands still while it does not
+  // have the keyboard, as the desktop game does when its window is inactive.
   const unpaced = params.get("unpaced") === "1";
   function showPause() {
     const active = document.visibilityState === "visible" && document.hasFocus() &&
@@ -77,16 +148,61 @@
     target.addEventListener(type, showPause);
   pause.addEventListener("click", () => canvas.focus());
 
-  const args = [];
+  // The address's parameters become the game's options. What cannot be
+  // played is refused here, in the address's own terms: the player never
+  // typed the desktop program's options, and its "--help" is not at hand.
   const lang = params.get("lang");
-  if (lang !== null) args.push("--lang", lang);
   const replay = params.get("replay");
-  if (replay !== null) args.push("--replay", "/replay.txt");
   const tracing = params.get("trace") === "1";
-  if (tracing) args.push("--trace", "-");
-  if (params.get("draws") === "1") args.push("--trace-draws");
+  const draws = params.get("draws") === "1";
+  if (lang !== null && lang !== "en" && lang !== "ja") {
+    fail(`lang= takes en (English) or ja (Japanese), not ${quoted(lang)}: correct it in the address, ` +
+         "or leave lang= out for Japanese.");
+    return;
+  }
+  const place = replay === null ? null : replayPlace(replay);
+  if (typeof place === "string") {
+    fail(place);
+    return;
+  }
+  if (draws && !tracing) {
+    fail("draws=1 adds the drawing calls to the trace that trace=1 keeps: add trace=1 to the address, " +
+         "or leave draws=1 out.");
+    return;
+  }
+  // Live play keeps to 60 passes a second; only a replay may race.
+  if (unpaced && replay === null) {
+    fail("unpaced=1 runs a replay as fast as the browser allows, and live play always runs at 60 passes " +
+         "a second: add replay= and an input script's address, or leave unpaced=1 out.");
+    return;
+  }
+  // "--name=value", so that a value starting with "-" is not taken for an option.
+  const args = [];
+  if (lang !== null) args.push("--lang=" + lang);
+  if (replay !== null) args.push("--replay=" + replay);
+  if (tracing) args.push("--trace=-");
+  if (draws) args.push("--trace-draws");
   if (unpaced) args.push("--unpaced");
   const shots = new Set((params.get("shots") || "").split(",").filter((s) => s !== "").map(Number));
+
+  // A file beside the page, fetched by the page itself so that one that does
+  // not come is named with what the server answered: its response, or an
+  // error that says what went wrong.
+  function download(url) {
+    return fetch(url, { credentials: "same-origin" }).then((response) => {
+      if (!response.ok) throw new Error(`the server answered ${response.status} ${response.statusText}`.trim());
+      return response;
+    }, () => {
+      throw new Error("no answer came from the server");
+    });
+  }
+  const serveWhole = "Check the connection and reload the page; if you serve the game yourself, serve the " +
+                     "whole build-web folder.";
+  // The game's code starts coming at once, beside the images and the script.
+  const wasm = download("nupureo.wasm");
+  wasm.catch(() => {});  // said when the runtime asks for it, if the game gets that far
+  const data = download("nupureo.data").then((response) => response.arrayBuffer());
+  const replayFile = replay === null ? null : download(replay).then((response) => response.arrayBuffer());
 
   const stderr = [];
   window.Module = {
@@ -101,14 +217,43 @@
       () => {
         // The file functions by the names that outlive the Closure Compiler's renaming.
         // What did not come stops the game before it starts, with its own message.
-        const load = (folder, name, url, what) =>
-          Module.FS_createPreloadedFile(folder, name, url, true, false, null, () =>
-            fail(`${what} (${url}) did not load. Check the address and the connection, and reload the page.`));
         Module.FS_createPath("/", "fonts", true, true);
-        load("/fonts", "nupureo-gothic.ttf", "nupureo-gothic.ttf", "The game's font");
-        if (replay !== null) load("/", "replay.txt", replay, "The input script to replay");
+        Module.FS_createPreloadedFile("/fonts", "nupureo-gothic.ttf", "nupureo-gothic.ttf", true, false, null, () =>
+          fail("The game's font (nupureo-gothic.ttf) did not load. Check the address and the connection, " +
+               "and reload the page."));
+        if (!replayBytes) return;
+        try {
+          Module.FS_createPath("/", place.folder, true, true);
+          Module.FS_createDataFile("/" + place.folder, place.file, replayBytes, true, false, false);
+        } catch (error) {
+          // A name the runtime's own folders hold (tmp, dev/null): the game waits for ever.
+          Module.addRunDependency("replay");
+          fail(`The input script ${quotedName(replay)} cannot be kept under that name, which the game's files ` +
+               "already hold: serve it under another name.");
+        }
       },
     ],
+    instantiateWasm: (imports, receive) => {
+      wasm
+        .then((response) => {
+          // Compiled as it arrives where the server says what it is.
+          const streams = typeof WebAssembly.instantiateStreaming === "function" &&
+                          response.headers.get("Content-Type") === "application/wasm";
+          const instance = streams
+              ? WebAssembly.instantiateStreaming(response, imports)
+              : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+          return instance.catch((error) => {
+            throw new Error(`it is not the game's WebAssembly (${error.message}): it may be cut short or ` +
+                            "from another build");
+          });
+        })
+        .then((result) => receive(result.instance), (error) =>
+          fail(`The game's code (nupureo.wasm) did not load: ${error.message}. ${serveWhole}`));
+      return {};
+    },
+    // The images, packed by emcc's --preload-file; handed over rather than
+    // fetched by the runtime, which says nothing when they do not come.
+    getPreloadedPackage: () => imageBytes,
     onRuntimeInitialized: () => {
       state.running = true;
       canvas.focus();
@@ -135,10 +280,23 @@
     },
   };
 
-  const script = document.createElement("script");
-  script.src = "nupureo.js";
-  script.onerror = () =>
-    fail("The game's code (nupureo.js) did not load. Check the connection and reload the page; " +
-         "if you serve the game yourself, serve the whole build-web folder.");
-  document.body.appendChild(script);
+  // The game starts once the images and the script are here, or not at all.
+  let imageBytes = null;
+  let replayBytes = null;
+  Promise.all([
+    data.catch((error) => {
+      throw new Error(`The game's images (nupureo.data) did not load: ${error.message}. ${serveWhole}`);
+    }),
+    replayFile && replayFile.catch((error) => {
+      throw new Error(`The input script ${quotedName(replay)} did not load: ${error.message}. ` +
+                      "Check the address and the connection, and reload the page.");
+    }),
+  ]).then(([images, bytes]) => {
+    imageBytes = images;
+    replayBytes = bytes && new Uint8Array(bytes);
+    const code = document.createElement("script");
+    code.src = "nupureo.js";
+    code.onerror = () => fail(`The game's code (nupureo.js) did not load. ${serveWhole}`);
+    document.body.appendChild(code);
+  }, (error) => fail(error.message));
 })();

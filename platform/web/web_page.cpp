@@ -4,11 +4,54 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstring>
+
 namespace platform::web_page {
 
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+
+// The keys the game plays with, by the physical key (the event's code), as
+// the desktop's live input takes them.
+struct GameKey {
+  const char* code;
+  SDL_Scancode scancode;
+};
+constexpr GameKey kGameKeys[] = {
+    {"Space", SDL_SCANCODE_SPACE},
+    {"KeyW", SDL_SCANCODE_W},
+    {"KeyA", SDL_SCANCODE_A},
+    {"KeyD", SDL_SCANCODE_D},
+    {"KeyQ", SDL_SCANCODE_Q},
+    {"Enter", SDL_SCANCODE_RETURN},
+    {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
+    {"Escape", SDL_SCANCODE_ESCAPE},
+};
+
+// A game key goes to the game and is kept from the page (Space would scroll
+// it); with Ctrl, Alt or Meta held it is the browser's shortcut instead. Every
+// other key is the browser's: Tab moves the focus on, F5 reloads. A game key
+// let go always reaches the game, so that none stays held.
+EM_BOOL keyEvent(int type, const EmscriptenKeyboardEvent* key, void*) {
+  const GameKey* game = nullptr;
+  for (const GameKey& k : kGameKeys)
+    if (std::strcmp(key->code, k.code) == 0) game = &k;
+  if (game == nullptr) return EM_FALSE;
+  const bool shortcut = key->ctrlKey || key->altKey || key->metaKey;
+  if (type == EMSCRIPTEN_EVENT_KEYPRESS || (type == EMSCRIPTEN_EVENT_KEYDOWN && shortcut)) return !shortcut;
+  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  SDL_Event event{};
+  event.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.repeat = key->repeat ? 1 : 0;
+  event.key.keysym.scancode = game->scancode;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(game->scancode);
+  if (SDL_Window* window = SDL_GetKeyboardFocus(); window != nullptr)
+    event.key.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&event);
+  return !shortcut;
+}
 
 // A key held while the canvas loses the focus is let go elsewhere, where the
 // game never hears of it: the same as a window losing the focus on the desktop.
@@ -45,6 +88,18 @@ void prepare() {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, kCanvas);
   emscripten_set_blur_callback(kCanvas, nullptr, EM_FALSE, canvasBlurred);
+}
+
+void takeKeys() {
+  // SDL's own handlers keep every key from the browser, but for text keys
+  // while it takes text: Tab never leaves the canvas, F5 and Ctrl+R do not
+  // reload. They are let go, and the game's keys taken here instead.
+  emscripten_set_keydown_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_keyup_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_keypress_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_keydown_callback(kCanvas, nullptr, EM_FALSE, keyEvent);
+  emscripten_set_keyup_callback(kCanvas, nullptr, EM_FALSE, keyEvent);
+  emscripten_set_keypress_callback(kCanvas, nullptr, EM_FALSE, keyEvent);
 }
 
 void runFrames(void (*frame)()) {

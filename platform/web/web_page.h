@@ -8,8 +8,13 @@ namespace platform::web_page {
 // the same pixels as the desktop's; the canvas's own 640x480 pixels whatever
 // the screen's density (the page scales it); the keyboard only while the
 // canvas has the focus, its keys let go when it loses it. Call before the
-// host starts.
+// host starts, and takeKeys after.
 void prepare();
+
+// The keyboard, once the host has started: the game's keys (Space, W, A, D,
+// Q, Enter, Escape, without Ctrl, Alt or Meta) go to the game and are kept
+// from the page; every other key is the browser's (Tab, F5, Ctrl+R).
+void takeKeys();
 
 // Calls `frame` once for every frame the browser shows, from now on.
 void runFrames(void (*frame)());

@@ -9,7 +9,9 @@
 //             the desktop's headless trace with its drawing calls
 //   pictures  the canvas at the title, in stage 1 and in stage 3 of the
 //             complete play-through equals the desktop's --screenshot
-//   live      the keyboard and the mouse in the page, at scale 1 and 2
+//   live      the keyboard and the mouse in the page, at scale 1 and 2 and
+//             in a page smaller than the game
+//   keys      the browser's own keys at the game stay the browser's
 //   messages  what the page says when the game cannot run
 //   budget    the download's size and the first title frame's time
 //
@@ -42,16 +44,26 @@ function check(ok, what) {
 // ---- the page, served as a web server would ----
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream", ".ttf": "font/ttf", ".txt": "text/plain; charset=utf-8" };
-function serve() {
+// missing: paths answered 404 though the build has them (the caller may
+// change the list between pages); files: paths served with this text.
+function serve({ missing = [], files = {} } = {}) {
   const roots = { "/": resolve(opts.web), "/replays/": resolve(opts.replays) };
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (Object.hasOwn(files, path)) {
+      response.writeHead(200, { "Content-Type": types[".txt"] });
+      response.end(files[path]);
+      return;
+    }
     const prefix = path.startsWith("/replays/") ? "/replays/" : "/";
     const root = roots[prefix];
     const file = resolve(join(root, path.slice(prefix.length) || "index.html"));
     try {
-      if (!file.startsWith(root + sep) || !statSync(file).isFile()) throw new Error("not a file");
-      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
+      if (missing.includes(path) || !file.startsWith(root + sep) || !statSync(file).isFile()) throw new Error("not a file");
+      // Not kept by the browser: a file made missing for one page must not
+      // come from the cache.
+      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
+                                "Cache-Control": "no-store" });
       response.end(readFileSync(file));
     } catch {
       response.writeHead(404);
@@ -61,8 +73,8 @@ function serve() {
   return new Promise((ready) => server.listen(0, "127.0.0.1", () => ready(server)));
 }
 
-async function withBrowser(body) {
-  const server = await serve();
+async function withBrowser(body, served = {}) {
+  const server = await serve(served);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
@@ -178,16 +190,54 @@ const cases = {
   },
 
   async live() {
+    // Whole scales crisp, and a page smaller than the game scaled down to fit,
+    // smoothly; a click reaches the game pixel drawn where it is at each.
+    const sizes = [
+      { viewport: { width: 800, height: 640 }, scale: 1, at: { x: 300, y: 200 } },
+      { viewport: { width: 1400, height: 1100 }, scale: 2, at: { x: 451, y: 137 } },
+      { viewport: { width: 400, height: 300 }, scale: null, at: { x: 300, y: 200 } },
+    ];
     await withBrowser(async (browser, base) => {
-      for (const scale of [1, 2]) {
-        const viewport = scale === 1 ? { width: 800, height: 640 } : { width: 1400, height: 1100 };
+      for (const { viewport, scale: whole, at: target } of sizes) {
+        let scale = whole;
         const { page, errors } = await openPage(browser, `${base}?trace=1`, viewport);
         await page.waitForFunction(() => window.nupureo.trace.length > 0, { timeout: 30_000 });
         const box = await page.evaluate(() => {
-          const r = document.getElementById("canvas").getBoundingClientRect();
-          return { x: r.left, y: r.top, width: r.width };
+          const canvas = document.getElementById("canvas");
+          const r = canvas.getBoundingClientRect();
+          return { x: r.left, y: r.top, width: r.width, height: r.height, right: r.right,
+                   footer: document.querySelector("footer").getBoundingClientRect().bottom,
+                   rendering: getComputedStyle(canvas).imageRendering };
         });
-        check(box.width === 640 * scale, `the canvas is ${box.width} wide in a ${viewport.width}-wide page, not ${640 * scale}`);
+        if (!whole) scale = `${Math.round((box.width / 640) * 100) / 100} (${viewport.width}x${viewport.height})`;
+        if (whole) {
+          check(box.width === 640 * whole, `the canvas is ${box.width} wide in a ${viewport.width}-wide page, not ${640 * whole}`);
+          check(box.rendering !== "auto", `scale ${scale}: the canvas is drawn smoothly, not in crisp pixels`);
+        } else {
+          // All of it and the footer in sight, as large as that allows.
+          const inside = box.x >= 0 && box.y >= 0 && box.right <= viewport.width && box.footer <= viewport.height;
+          check(inside, `scale ${scale}: the canvas (${JSON.stringify(box)}) or the footer is cut off in a ` +
+                        `${viewport.width}x${viewport.height} page`);
+          check(box.width * 1.05 > viewport.width || box.footer - box.y + box.height * 0.05 > viewport.height,
+                `scale ${scale}: the canvas, ${box.width}x${box.height}, could be larger`);
+          check(Math.abs(box.width / box.height - 4 / 3) < 0.01, `scale ${scale}: the canvas is ${box.width}x${box.height}, not 4:3`);
+          check(box.rendering === "auto", `scale ${scale}: the canvas smaller than the game is drawn ${box.rendering}, not smoothly`);
+        }
+        // Where to click for a game pixel near the target, and which it is: at
+        // a whole scale the middle of the target; smaller, a whole CSS pixel
+        // (as a mouse gives) well inside the span a game pixel is drawn on.
+        const aim = (start, span, pixels, wanted) => {
+          if (whole) return { click: start + wanted * whole + whole / 2, pixel: wanted };
+          let best = null;
+          for (let click = Math.round(start + ((wanted + 0.5) * span) / pixels) - 2, i = 0; i < 5; ++click, ++i) {
+            const exact = ((click - start) * pixels) / span;
+            const margin = Math.min(exact % 1, 1 - (exact % 1));
+            if (!best || margin > best.margin) best = { click, pixel: Math.floor(exact), margin };
+          }
+          return best;
+        };
+        const aimX = aim(box.x, box.width, 640, target.x), aimY = aim(box.y, box.height, 480, target.y);
+        const at = { x: aimX.pixel, y: aimY.pixel };
         const last = () => page.evaluate(() => JSON.parse(window.nupureo.trace[window.nupureo.trace.length - 1]));
         const until = (predicate, arg) =>
           page.waitForFunction(predicate, { timeout: 30_000 }, arg).then(() => true, () => false);
@@ -207,8 +257,7 @@ const cases = {
 
         // A click with a full charge places a green block where it points.
         await until(() => JSON.parse(window.nupureo.trace.at(-1)).game.cursor.charge === 100);
-        const at = scale === 1 ? { x: 300, y: 200 } : { x: 451, y: 137 };
-        await page.mouse.click(box.x + at.x * scale + scale / 2, box.y + at.y * scale + scale / 2);
+        await page.mouse.click(aimX.click, aimY.click);
         const placed = await until(
           (p) => JSON.parse(window.nupureo.trace.at(-1)).game.cursor.greens.some(
             (g) => g.active && g.x === p.x && g.y === p.y), at);
@@ -248,29 +297,133 @@ const cases = {
     });
   },
 
-  async messages() {
+  async keys() {
     await withBrowser(async (browser, base) => {
-      const shows = async (page, wanted, what) => {
-        const ok = await page.waitForFunction((w) => {
-          const m = document.getElementById("message");
-          return !m.hidden && m.textContent.includes(w);
-        }, { timeout: 30_000 }, wanted).then(() => true, () => false);
-        const text = await page.evaluate(() => document.getElementById("message").textContent);
-        if (check(ok, `${what}: the page says ${JSON.stringify(text)}, not ${JSON.stringify(wanted)}`))
-          console.log(`${what}: ${text.split("\n")[0]}`);
+      const { page, errors } = await openPage(browser, `${base}?trace=1`);
+      await page.waitForFunction(() => window.nupureo.trace.length > 0, { timeout: 30_000 });
+      // Last on each key's way out, a listener notes whether the page kept it
+      // from the browser; then it keeps it itself (Tab aside), so that the
+      // browser does not reload or go back under the test.
+      await page.evaluate(() => {
+        window.keysSeen = [];
+        for (const type of ["keydown", "keypress", "keyup"]) {
+          window.addEventListener(type, (event) => {
+            window.keysSeen.push({ type, code: event.code, kept: event.defaultPrevented });
+            if (event.code !== "Tab") event.preventDefault();
+          });
+        }
+      });
+      // A game key let go with Ctrl held still reaches the game: the walk stops.
+      const last = () => page.evaluate(() => JSON.parse(window.nupureo.trace.at(-1)));
+      const passes = (n) => page.evaluate(() => window.nupureo.trace.length).then((at) =>
+        page.waitForFunction((end) => window.nupureo.trace.length >= end, { timeout: 30_000 }, at + n));
+      await page.keyboard.press("Enter");
+      await page.waitForFunction(() => {
+        const line = JSON.parse(window.nupureo.trace.at(-1));
+        return line.mode === 0 && line.game.player.onGround;
+      }, { timeout: 30_000 });
+      const x0 = (await last()).game.player.x;
+      await page.keyboard.down("KeyD");
+      await page.waitForFunction((x) => JSON.parse(window.nupureo.trace.at(-1)).game.player.x >= x + 10,
+                                 { timeout: 30_000 }, x0);
+      await page.keyboard.down("Control");
+      await page.keyboard.up("KeyD");
+      await page.keyboard.up("Control");
+      await passes(5);
+      const x1 = (await last()).game.player.x;
+      await passes(30);
+      const x2 = (await last()).game.player.x;
+      check(x2 === x1, `D let go with Ctrl held did not stop the walk: x ${x1}, then ${x2} 30 passes later`);
+
+      const press = async (keys) => {
+        await page.focus("#canvas");
+        await page.evaluate(() => { window.keysSeen = []; });
+        for (const key of keys) await page.keyboard.down(key);
+        for (const key of [...keys].reverse()) await page.keyboard.up(key);
+        return page.evaluate(() => ({ seen: window.keysSeen, onCanvas: document.activeElement.id === "canvas" }));
       };
-      let { page } = await openPage(browser, `${base}?lang=fr`);
-      await shows(page, "--lang takes en (English) or ja (Japanese), not 'fr'", "an unknown language");
-      await page.close();
-      ({ page } = await openPage(browser, `${base}?replay=replays/missing.txt`));
-      await shows(page, "missing.txt", "a replay that is not there");
-      await page.close();
-      page = await browser.newPage();
-      await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-      await page.goto(base);
-      await shows(page, "cannot run WebAssembly", "a browser without WebAssembly");
-      await page.close();
+      // The browser's: not one of their events is kept from it.
+      const browsers = [["F5"], ["Control", "KeyR"], ["Control", "KeyF"], ["Alt", "ArrowLeft"], ["F11"],
+                        ["Tab"], ["Shift", "Tab"], ["Control", "KeyD"], ["Alt", "Enter"], ["Meta", "KeyW"]];
+      for (const keys of browsers) {
+        const { seen, onCanvas } = await press(keys);
+        const kept = seen.filter((e) => e.kept).map((e) => `${e.type} ${e.code}`);
+        const what = keys.join("+");
+        check(seen.length > 0, `${what}: the page saw none of its events; the check sees nothing`);
+        check(kept.length === 0, `${what} at the game is kept from the browser: ${kept.join(", ")}`);
+        if (keys.includes("Tab")) check(!onCanvas, `${what} did not move the focus off the game`);
+      }
+      // The game's: each is kept from the browser as it goes down.
+      const games = ["Space", "KeyW", "KeyA", "KeyD", "KeyQ", "Enter", "NumpadEnter", "Escape"];
+      for (const key of games) {
+        const { seen } = await press([key]);
+        const down = seen.find((e) => e.type === "keydown" && e.code === key);
+        check(down && down.kept, `the game's ${key} is not kept from the browser: ${JSON.stringify(seen)}`);
+      }
+      check(errors.length === 0, `the page failed: ${errors.join(" ")}`);
+      if (failures.length === 0)
+        console.log(`the browser keeps ${browsers.map((k) => k.join("+")).join(", ")} at the game ` +
+                    `(Tab and Shift+Tab move the focus off it); the game keeps ${games.join(", ")}`);
     });
+  },
+
+  async messages() {
+    // A script with a bad second line, served under names a player might give.
+    const bad = "60 - 320 240 0\n10 x 320 240 0\n";
+    const files = { "/scripts/bad.txt": bad, "/-bad.txt": bad, "/スクリプト/bad.txt": bad, "/dev/null": bad };
+    // What the page says, in the address's terms: no option of the desktop
+    // program and no file name the player never gave.
+    const cases = [
+      { what: "an unknown language", address: "?lang=fr",
+        says: ["lang= takes en (English) or ja (Japanese), not 'fr'"] },
+      { what: "an empty replay", address: "?replay=", says: ["replay= is empty"] },
+      { what: "a replay that names a folder, with an invisible mark", address: "?replay=replays%E2%80%AE/",
+        says: ["'replays\\u202e/' names a folder"] },
+      { what: "a replay among the game's own files", address: "?replay=%E7%94%BB%E5%83%8F/tama.bmp",
+        says: ["'画像/tama.bmp' names one of the game's own files"] },
+      { what: "draws without a trace", address: "?replay=replays/clear.txt&draws=1",
+        says: ["draws=1 adds the drawing calls to the trace", "add trace=1"] },
+      { what: "unpaced live play", address: "?unpaced=1", says: ["unpaced=1 runs a replay", "add replay="] },
+      { what: "a replay by a name the game's files hold", address: "?replay=dev/null",
+        says: ["'dev/null' cannot be kept under that name"] },
+      { what: "a replay that is not there", address: "?replay=replays/missing.txt",
+        says: ["'replays/missing.txt' did not load", "404"] },
+      // The game's own message about a bad script names it as the address did.
+      { what: "a bad script", address: "?replay=scripts/bad.txt", says: ["nupureo: scripts/bad.txt:2: unknown key 'x'"] },
+      { what: "a bad script whose name starts with -", address: "?replay=-bad.txt",
+        says: ["nupureo: -bad.txt:2: unknown key 'x'"] },
+      { what: "a bad script by a roundabout name with a tab", address: "?replay=./scripts/../スクリプト/bad%09.txt",
+        says: ["nupureo: ./scripts/../スクリプト/bad\\t.txt:2: unknown key 'x'"] },
+      { what: "a page without its WebAssembly", address: "", missing: ["/nupureo.wasm"],
+        says: ["The game's code (nupureo.wasm) did not load", "404", "serve the whole build-web folder"] },
+      { what: "a page without its images", address: "", missing: ["/nupureo.data"],
+        says: ["The game's images (nupureo.data) did not load", "404", "serve the whole build-web folder"] },
+      { what: "a browser without WebAssembly", address: "", noWebAssembly: true, says: ["cannot run WebAssembly"] },
+    ];
+    const missing = [];
+    await withBrowser(async (browser, base) => {
+      for (const c of cases) {
+        missing.splice(0, missing.length, ...(c.missing || []));
+        const page = await browser.newPage();
+        const errors = [];
+        page.on("pageerror", (error) => errors.push(String(error)));
+        if (c.noWebAssembly) await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+        await page.goto(base + c.address);
+        const shown = await page.waitForFunction(() => !document.getElementById("message").hidden,
+                                                 { timeout: 30_000 }).then(() => true, () => false);
+        const text = await page.evaluate(() => document.getElementById("message").textContent);
+        const running = await page.evaluate(() => window.nupureo.running || window.nupureo.trace.length > 0);
+        const wrong = [];
+        if (!shown) wrong.push("no message");
+        for (const wanted of c.says) if (!text.includes(wanted)) wrong.push(`not ${JSON.stringify(wanted)}`);
+        if (/--[a-z]/.test(text) || text.includes("/replay.txt")) wrong.push("names what the address does not");
+        if (running) wrong.push("the game runs");
+        if (errors.length) wrong.push(`the page failed: ${errors.join(" ")}`);
+        if (check(wrong.length === 0, `${c.what} (${c.address}): ${wrong.join("; ")}; the page says ${JSON.stringify(text)}`))
+          console.log(`${c.what}: ${text.split("\n")[0]}`);
+        await page.close();
+      }
+    }, { missing, files });
   },
 
   async budget() {
