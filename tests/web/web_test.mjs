@@ -371,6 +371,8 @@ const cases = {
     // A script with a bad second line, served under names a player might give.
     const bad = "60 - 320 240 0\n10 x 320 240 0\n";
     const files = { "/scripts/bad.txt": bad, "/-bad.txt": bad, "/スクリプト/bad.txt": bad, "/dev/null": bad };
+    // The page's font cut short, as a broken download or a bad copy leaves it.
+    const cutFont = readFileSync(join(opts.web, "nupureo-gothic.ttf")).subarray(0, 5000);
     // What the page says, in the address's terms: no option of the desktop
     // program and no file name the player never gave.
     const cases = [
@@ -399,11 +401,15 @@ const cases = {
       { what: "a page without its images", address: "", missing: ["/nupureo.data"],
         says: ["The game's images (nupureo.data) did not load", "404", "serve the whole build-web folder"] },
       { what: "a browser without WebAssembly", address: "", noWebAssembly: true, says: ["cannot run WebAssembly"] },
+      { what: "a damaged font", address: "", font: cutFont,
+        says: ["no usable font: '/fonts/nupureo-gothic.ttf' (Nupureo Gothic)", "reload the page"] },
     ];
     const missing = [];
     await withBrowser(async (browser, base) => {
       for (const c of cases) {
         missing.splice(0, missing.length, ...(c.missing || []));
+        if (c.font) files["/nupureo-gothic.ttf"] = c.font;
+        else delete files["/nupureo-gothic.ttf"];
         const page = await browser.newPage();
         const errors = [];
         page.on("pageerror", (error) => errors.push(String(error)));

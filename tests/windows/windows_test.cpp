@@ -237,7 +237,16 @@ TEST_F(WindowsBuild, StartUpErrorsEndAsOnLinux) {
     EXPECT_EQ(windows.exitCode, c.status) << windows.err;
     EXPECT_NE(linux.err.find(c.says), std::string::npos) << linux.err;
     EXPECT_EQ(std::count(linux.err.begin(), linux.err.end(), '\n'), 1) << linux.err;
-    EXPECT_EQ(linuxSpelling(windows.err), linux.err);
+    // The same message, but for the advice, which fits where each came from:
+    // the build tree draws the images again, the zip is unpacked again.
+    const auto beforeAdvice = [](const std::string& text) {
+      const std::size_t looked = text.find("; looked in ");
+      return looked == std::string::npos ? text : text.substr(0, text.find(". ", looked) + 1);
+    };
+    EXPECT_EQ(beforeAdvice(linuxSpelling(windows.err)), beforeAdvice(linux.err));
+    if (c.removed != nullptr) {
+      EXPECT_NE(windows.err.find("unpack the whole zip again"), std::string::npos) << windows.err;
+    }
   }
 }
 
