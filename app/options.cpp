@@ -79,12 +79,13 @@ std::string helpFooter() {
               "another output, or is being written by another nupureo",
               9) +
          item("3",
-              "an output could not be written (disk full, closed pipe) or a screenshot's pass was never "
-              "reached",
+              "an output could not be written (disk full, closed pipe; --help and --version too) or a "
+              "screenshot's pass was never reached",
               9) +
          item("4", "the display went away during the game", 9) +
          item("70", "an unexpected failure (such as running out of memory)", 9) +
-         item("128+N", "stopped by signal N (130 SIGINT, 143 SIGTERM), on whole lines", 9) + "\n" +
+         item("128+N", "stopped by signal N (129 SIGHUP, 130 SIGINT, 143 SIGTERM), on whole lines", 9) +
+         "\n" +
          paragraph(
              "The whole story: README.md (installed in /usr/share/doc/nupureo) and the manual page, "
              "man 6 nupureo.");
