@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include <array>
 #include <charconv>
 
 #include "platform/pure/quote.h"
@@ -15,14 +16,23 @@ bool parseInteger(std::string_view field, T& value) {
   return ec == std::errc() && ptr == end;
 }
 
-std::vector<std::string_view> splitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
+// A line's fields, the first five kept, all counted: a line is parsed without
+// allocating, so that millions of them cost no more than one.
+struct Fields {
+  std::array<std::string_view, 5> first;
+  std::size_t count = 0;
+};
+
+Fields splitFields(std::string_view line) {
+  Fields fields;
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     const std::size_t start = i;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) fields.push_back(line.substr(start, i - start));
+    if (i == start) continue;
+    if (fields.count < fields.first.size()) fields.first[fields.count] = line.substr(start, i - start);
+    ++fields.count;
   }
   return fields;
 }
@@ -49,9 +59,10 @@ std::string parseKeys(std::string_view field, std::uint8_t& keys) {
 }
 
 std::string parseLine(std::string_view line, Line& out) {
-  const std::vector<std::string_view> fields = splitFields(line);
-  if (fields.size() != 5)
-    return "expected 5 fields (passes keys mouse-x mouse-y buttons), found " + std::to_string(fields.size());
+  const Fields split = splitFields(line);
+  if (split.count != 5)
+    return "expected 5 fields (passes keys mouse-x mouse-y buttons), found " + std::to_string(split.count);
+  const std::array<std::string_view, 5>& fields = split.first;
   if (!parseInteger(fields[0], out.passes) || out.passes < 1 || out.passes > kMaxPasses)
     return "passes must be an integer from 1 to " + std::to_string(kMaxPasses) + ", not " +
            quote::quoted(fields[0]);

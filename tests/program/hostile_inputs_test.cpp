@@ -35,7 +35,8 @@ namespace fs = std::filesystem;
 // Generous bounds: a refusal takes a few milliseconds and the memory of an
 // idle program; these only catch what the refusals are meant to prevent.
 constexpr double kMaxSeconds = 2.0;
-constexpr long kMaxPeakKb = 50 * 1024;
+// The game keeps its font in memory (IPAGothic: 6 MB), whatever it runs.
+constexpr long kMaxPeakKb = 64 * 1024;
 
 struct ChildRun {
   int exitCode = -1;  // -1 when it did not exit normally
