@@ -5,29 +5,37 @@
 
 MainLoop::MainLoop(platform::Host& host, platform::Canvas& canvas, platform::InputSource& input,
                    const images::Table& images, const texts::Table& words)
-    : host_(host), canvas_(canvas), source_(input), images_(images), words_(words), game_(makeGame(images)) {}
+    : host_(host), canvas_(canvas), source_(input), images_(images), words_(words) {
+  state_.game = makeGame(images);
+}
 
 bool MainLoop::runPass() {
   if (!host_.present()) return false;
   if (!host_.pumpEvents()) return false;
   host_.clear();
   if (!source_.next(input_)) return false;
+  step(input_, canvas_);
+  return true;
+}
 
-  const bool enter = input_.held(platform::kBitEnter);
-  if (mode_ == Mode::Play) {
-    if (play::tick(*game_, input_, canvas_, words_)) {
-      mode_ = Mode::Title;
-      game_.reset();
+void MainLoop::step(const platform::PassInput& input, platform::Canvas& canvas) {
+  input_ = input;
+  LoopState& s = state_;
+  const bool enter = input.held(platform::kBitEnter);
+  if (s.mode == Mode::Play) {
+    if (play::tick(*s.game, input, canvas, words_)) {
+      s.mode = Mode::Title;
+      s.game.reset();
     }
   } else {
-    drawTitle(canvas_, font_, words_);
-    if (enter) game_ = makeGame(images_);
+    drawTitle(canvas, s.font, words_);
+    if (enter) s.game = makeGame(images_);
   }
 
   // Enter is looked at a second time, in the same pass's input: on the pass
   // that ends play there is no Game, so the title shows at least once.
-  if (enter && game_) mode_ = Mode::Play;
-  return true;
+  if (enter && s.game) s.mode = Mode::Play;
+  ++s.pass;
 }
 
 void MainLoop::drawFirstPass(platform::Canvas& canvas, const texts::Table& words) {

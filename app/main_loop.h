@@ -13,6 +13,17 @@
 
 enum class Mode { Title, Play };
 
+// Everything that decides what the next pass does and draws: a save state.
+// A copy of it, restored, plays on exactly as the original would.
+struct LoopState {
+  Mode mode = Mode::Title;
+  std::optional<Game> game;
+  platform::Font font;  // the default font's size and thickness, which the title changes
+  long pass = 0;        // passes run so far: the number of the next one
+
+  bool operator==(const LoopState&) const = default;
+};
+
 class MainLoop {
  public:
   // Starts on the title screen with a Game that is never ticked: Enter on the
@@ -26,13 +37,23 @@ class MainLoop {
   // (the window was closed, the script is over): the loop is over and
   // nothing of the pass ran.
   bool runPass();
+  // The pass itself, after the frame's presenting and events: the title or a
+  // tick with this input, drawn on `canvas`.
+  void step(const platform::PassInput& input, platform::Canvas& canvas);
   // What the first pass draws: the title, in the font the game starts with.
   // A window prepares it while it opens.
   static void drawFirstPass(platform::Canvas& canvas, const texts::Table& words);
 
-  Mode mode() const { return mode_; }
+  Mode mode() const { return state_.mode; }
   // The current play-through; none between the end of play and Enter.
-  const std::optional<Game>& game() const { return game_; }
+  const std::optional<Game>& game() const { return state_.game; }
+  // Passes run so far.
+  long passes() const { return state_.pass; }
+  const LoopState& state() const { return state_; }
+  void restore(const LoopState& state) { state_ = state; }
+  // What a fresh play-through is built from.
+  const images::Table& images() const { return images_; }
+  const texts::Table& words() const { return words_; }
   // The input the last pass ran with.
   const platform::PassInput& input() const { return input_; }
 
@@ -42,8 +63,6 @@ class MainLoop {
   platform::InputSource& source_;
   images::Table images_;
   texts::Table words_;
-  Mode mode_ = Mode::Title;
-  std::optional<Game> game_;
+  LoopState state_;
   platform::PassInput input_;
-  platform::Font font_;  // the default font's size and thickness, which the title changes
 };

@@ -56,9 +56,17 @@ std::string helpFooter() {
          item("Q", "remove every green foothold") +
          item("Escape", "end the play-through, back to the title") +
          item("F11, Alt+Enter", "switch between the window and fullscreen") +
-         item("F12", "save the picture as a PNG file; its path is printed") + "\nExamples:\n" +
-         item("nupureo", "play") + item("nupureo --scale 2", "play in a window twice the size, 1280x960") +
+         item("F12", "save the picture as a PNG file; its path is printed") +
+         "\nPractice keys (with --practice):\n" + item("Shift+1 to 4", "save the game to slot 1 to 4") +
+         item("1 to 4", "load slot 1 to 4") + item("Backspace", "undo the last load (or stage select)") +
+         item("R (held)", "rewind, two passes a frame; play goes on where it is let go") +
+         item("P", "pause, and go on") + item("N", "step one pass (held: at the current speed)") +
+         item("[ and ]", "slow motion down to 50, 25, 12 %, and back up") +
+         item("T", "restart the current stage") + item("G", "go to the next stage (3: back to stage 1)") +
+         "\nExamples:\n" + item("nupureo", "play") +
+         item("nupureo --scale 2", "play in a window twice the size, 1280x960") +
          item("nupureo --lang en", "play with the title and the help lines in English") +
+         item("nupureo --practice --stage 3", "practise stage 3, with the timer and the practice keys") +
          item("nupureo --headless --replay run.txt --trace trace.jsonl --trace-draws",
               "play the input script run.txt without a window and write the game's state and drawing "
               "after every pass to trace.jsonl") +
@@ -154,6 +162,31 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
                  "the language of the title screen and the help lines: ja, the original Japanese (the "
                  "default), or en, English; see NUPUREO_LANG below")
       ->type_name("en|ja");
+  app.add_flag(
+         "--practice", options.practice,
+         "practice mode: save states, rewind, pause and step, slow motion, stage select and the timer, on "
+         "the keys listed below (not with --headless)")
+      ->excludes(app.get_option("--headless"));
+  app.add_option("--stage", options.stage,
+                 "with --practice: start at stage N (1 to 3), reached as play reaches it")
+      ->type_name("N")
+      ->needs(app.get_option("--practice"));
+  app.add_option(
+         "--rewind-pause", options.rewindPauseMs,
+         "with --practice: after a rewind the picture stands MS milliseconds before play goes on (0 to "
+         "5000; 500 by default)")
+      ->type_name("MS")
+      ->needs(app.get_option("--practice"));
+  app.add_flag("--timer", options.timer,
+               "show a speedrun timer (m:ss.cc and passes) with a split at each stage and the personal bests "
+               "beside them, which are kept in the data folder (on with --practice; not with --headless)")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--show-input", options.showInput,
+               "show the keys and buttons held, the cursor's place and the pass number (not with --headless)")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--ghost", options.ghost,
+               "race your personal best: its run drawn faintly beside you (not with --headless)")
+      ->excludes(app.get_option("--headless"));
   app.add_flag("-v,--verbose", options.verbose,
                "say at start-up which renderer draws, what paces it, the window's size and where the images "
                "are");
@@ -191,6 +224,17 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
               << "\n";
     return 2;
   }
+  if (options.stage < 1 || options.stage > 3) {
+    std::cerr << "nupureo: --stage takes 1, 2 or 3, not " << options.stage << "\n";
+    return 2;
+  }
+  if (options.rewindPauseMs < 0 || options.rewindPauseMs > 5000) {
+    std::cerr << "nupureo: --rewind-pause takes milliseconds from 0 to 5000, not " << options.rewindPauseMs
+              << "\n";
+    return 2;
+  }
+  // The timer comes with the practice mode.
+  options.timer = options.timer || options.practice;
   if (app.count("--lang") > 0) {
     if (!parseLanguage(lang, options.language)) {
       std::cerr << "nupureo: --lang takes en (English) or ja (Japanese), not " << quote::quoted(lang) << "\n";

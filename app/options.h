@@ -18,6 +18,16 @@ struct Options {
   bool fullscreen = false;
   std::vector<std::pair<long, std::string>> screenshots;  // pass, PNG file
   texts::Language language = texts::Language::Japanese;   // of the title and the help
+  // The practice mode and what is drawn over the game (none by default, so
+  // that the picture is the original's).
+  bool practice = false;
+  int stage = 1;            // with practice: the stage to start at
+  int rewindPauseMs = 500;  // with practice: how long the picture stands after a rewind
+  bool timer = false;       // the speedrun timer with its splits (on with practice)
+  bool showInput = false;   // keys, buttons, the cursor's place and the pass number
+  bool ghost = false;       // the personal best's run, drawn faintly
+  // Whether anything of the practice mode or its overlays is asked for.
+  bool overlays() const { return practice || timer || showInput || ghost; }
 };
 
 // Parses argv. Returns -1 to go on and play, or the exit code to leave with

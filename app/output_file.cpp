@@ -124,6 +124,13 @@ bool OutputFile::rewrite(std::int64_t offset, std::string_view text) {
   return true;
 }
 
+bool OutputFile::truncateAt(std::int64_t offset) {
+  if (!flush() || fd_ < 0 || !regular_) return false;
+  if (!platform::truncateFile(fd_, offset)) return fail(errno);
+  end_ = offset;
+  return true;
+}
+
 void OutputFile::discard() {
   held_.clear();
   if (ownFd_ && fd_ >= 0) platform::closeFile(fd_);

@@ -36,6 +36,8 @@ class OutputFile {
   bool flush();
   // Overwrites bytes that were already written (regular files only).
   bool rewrite(std::int64_t offset, std::string_view text);
+  // Cuts a regular file back to its first `offset` bytes; the next write lands there.
+  bool truncateAt(std::int64_t offset);
   // Writes what is held and closes the file, checking both. Standard output
   // stays open.
   bool close();

@@ -5,9 +5,23 @@
 #include <string>
 
 #include "app/output_file.h"
+#include "app/script.h"
 #include "platform/input.h"
 
 namespace script {
+
+// The input script format the recorders write; a reader takes this one and
+// those before it (format 1, which had no header, or only a comment).
+constexpr int kFormat = kReadableFormat;
+
+// A recording's first line: the format, the game's version, and how many
+// times a practice run loaded a state and rewound (each counted at a fixed
+// width, so that the line can be written again in place as they grow).
+std::string headerLine(long loads, long rewinds);
+
+// A line for `passes` passes of `input`, its count at a fixed width, so that
+// the line keeps its length as the count grows.
+std::string runLine(long passes, const platform::PassInput& input);
 
 class Recorder : public platform::InputSource {
  public:
@@ -27,8 +41,6 @@ class Recorder : public platform::InputSource {
   bool finish();
 
  private:
-  std::string runLine() const;
-
   platform::InputSource& source_;
   OutputFile& file_;
   platform::PassInput run_;

@@ -5,13 +5,17 @@
 #include <optional>
 
 #include "app/draw_log.h"
+#include "app/ghost.h"
 #include "app/image_folders.h"
 #include "app/main_loop.h"
 #include "app/output_checks.h"
+#include "app/overlay.h"
+#include "app/practice.h"
 #include "app/recorder.h"
 #include "app/run_outputs.h"
 #include "app/script_stream.h"
 #include "app/stop_signals.h"
+#include "app/timeline_recorder.h"
 #include "app/trace.h"
 #include "game/images.h"
 #include "game/texts.h"
@@ -52,8 +56,12 @@ struct Run::State {
   std::optional<DrawLog> drawLog;
   std::optional<trace::Writer> traceWriter;
   std::optional<MainLoop> loop;
+  // The practice mode, and what it draws over the game (only when asked for).
+  std::optional<Practice> practice;
+  std::optional<script::TimelineRecorder> timelineRecorder;
+  std::optional<Ghost> ghost;
+  overlay::Comparison best;
   bool running = false;
-  long pass = 0;
   bool writing = true;
 
   explicit State(const Options& o)
@@ -72,7 +80,7 @@ platform::SdlHost& Run::host() {
 }
 
 long Run::passes() const {
-  return s_->pass;
+  return s_->loop ? s_->loop->passes() : 0;
 }
 
 int Run::start() {
@@ -130,10 +138,25 @@ int Run::start() {
     return code;
   }
 
-  // Input comes from the script or the window; a recording wraps either.
+  // Input comes from the script or the window; a recording wraps either. A
+  // practice run records its timeline instead, which a load or a rewind
+  // changes behind it: that takes a file, whose past can be written again.
   platform::InputSource& source =
       s.replay ? static_cast<platform::InputSource&>(*s.replay) : host.liveInput();
-  if (outputs.record() != nullptr) s.recorder.emplace(source, *outputs.record());
+  if (outputs.record() != nullptr && options.overlays()) {
+    if (!outputs.record()->seekable()) {
+      std::cerr
+          << "nupureo: --record " << quote::path(options.record)
+          << " is not a file that can be written again in place, which a practice run's recording needs "
+             "(a load or a rewind takes back what it holds): record to a file\n";
+      outputs.record()->discard();
+      host.end();
+      return kExitUsage;
+    }
+    s.timelineRecorder.emplace(*outputs.record());
+  } else if (outputs.record() != nullptr) {
+    s.recorder.emplace(source, *outputs.record());
+  }
   platform::InputSource& input = s.recorder ? static_cast<platform::InputSource&>(*s.recorder) : source;
 
   if (options.traceDraws) s.drawLog.emplace(host.canvas());
@@ -141,36 +164,88 @@ int Run::start() {
   s.traceWriter.emplace(s.table);
 
   s.loop.emplace(host, canvas, input, s.table, texts::forLanguage(options.language));
-  s.pass = 0;
   // Each pass's trace line is made whole as soon as the pass ends and
   // written at once in a window, in 64 KiB pieces headless. A failed write
   // or SIGINT/SIGTERM ends the run between two passes.
-  s.writing = !s.recorder || s.recorder->start();
+  s.writing = (!s.recorder || s.recorder->start()) && (!s.timelineRecorder || s.timelineRecorder->start());
+  if (options.overlays()) {
+    PracticeSettings settings;
+    settings.stage = options.stage;
+    settings.watching = s.replay.has_value();
+    settings.resumePauseFrames = options.rewindPauseMs * 60 / 1000;
+    host.setPracticeKeys(options.practice);
+    Practice& practice = s.practice.emplace(*s.loop, host, input, canvas, settings);
+    if (!practice.begin()) {
+      host.end();
+      std::cerr << "nupureo: the input ran out before stage " << options.stage << " began\n";
+      return kExitUsage;
+    }
+  }
   // Losing the display mid-game ends the run at once, its outputs closed
   // on whole lines.
   if (s.window)
     platform::watchDisplay([&s] {
       if (s.recorder) s.recorder->finish();
-      s.outputs->finish(s.pass, 0);
+      s.outputs->finish(s.loop->passes(), 0);
     });
   s.running = true;
   return -1;
 }
 
+// The practice mode's frame: a pass or none, the outputs of the pass that
+// ran, the timeline's recording, and what is drawn over the game.
+bool Run::practiseStep() {
+  State& s = *s_;
+  s.host.setRasterising(true);
+  const Practice::Frame frame = s.practice->frame();
+  if (!frame.alive) return false;
+  if (frame.ran >= 0) {
+    if (s.outputs->tracing()) {
+      const Game* game = s.loop->game() ? &*s.loop->game() : nullptr;
+      const std::span<const DrawCall> draws = s.drawLog ? s.drawLog->calls() : std::span<const DrawCall>();
+      s.writing = s.outputs->trace(
+          s.traceWriter->line(frame.ran, s.loop->mode(), game, s.drawLog ? &draws : nullptr));
+    }
+    s.writing = s.writing && s.outputs->takeScreenshots(frame.ran, s.host);
+  }
+  if (s.drawLog) s.drawLog->clear();
+  Practice& practice = *s.practice;
+  if (s.timelineRecorder)
+    s.writing = s.writing &&
+                s.timelineRecorder->sync(practice.timeline(), practice.position(), practice.takeChangedFrom(),
+                                         practice.loads(), practice.rewinds());
+  drawOverlays();
+  return true;
+}
+
+void Run::drawOverlays() {
+  State& s = *s_;
+  const Practice& practice = *s.practice;
+  platform::Canvas& over = s.host.overlay();
+  const long shown = practice.position() - 1;
+  const RunClock& clock = practice.clock();
+  if (s.ghost && clock.playStart >= 0) s.ghost->drawAt(shown - clock.playStart, over);
+  if (s.options.timer) overlay::drawTimer(over, clock, shown, s.best);
+  if (s.options.showInput && practice.shownInput() != nullptr)
+    overlay::drawInput(over, *practice.shownInput(), shown);
+  if (s.options.practice) overlay::drawStatus(over, practice.status());
+}
+
 bool Run::step() {
   State& s = *s_;
   if (!s.running || !s.writing || stop_signals::received() != 0) return false;
-  s.host.setRasterising(s.window || s.outputs->screenshotDue(s.pass));
+  if (s.practice) return practiseStep();
+  const long pass = s.loop->passes();
+  s.host.setRasterising(s.window || s.outputs->screenshotDue(pass));
   if (!s.loop->runPass()) return false;
   if (s.outputs->tracing()) {
     const Game* game = s.loop->game() ? &*s.loop->game() : nullptr;
     const std::span<const DrawCall> draws = s.drawLog ? s.drawLog->calls() : std::span<const DrawCall>();
     s.writing =
-        s.outputs->trace(s.traceWriter->line(s.pass, s.loop->mode(), game, s.drawLog ? &draws : nullptr));
+        s.outputs->trace(s.traceWriter->line(pass, s.loop->mode(), game, s.drawLog ? &draws : nullptr));
   }
   if (s.drawLog) s.drawLog->clear();
-  s.writing = s.writing && s.outputs->takeScreenshots(s.pass, s.host);
-  ++s.pass;
+  s.writing = s.writing && s.outputs->takeScreenshots(pass, s.host);
   return true;
 }
 
@@ -184,7 +259,7 @@ int Run::finish() {
   // the passes before that line ran and are written out.
   const std::string scriptError = s.replay ? s.replay->error() : std::string();
   if (!scriptError.empty()) std::cerr << "nupureo: " << scriptError << "\n";
-  const int code = s.outputs->finish(s.pass, stop_signals::received());
+  const int code = s.outputs->finish(passes(), stop_signals::received());
   return code == 0 && !scriptError.empty() ? kExitUsage : code;
 }
 

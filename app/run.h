@@ -30,6 +30,9 @@ class Run {
   int finish();
 
  private:
+  bool practiseStep();
+  void drawOverlays();
+
   struct State;
   std::unique_ptr<State> s_;
 };

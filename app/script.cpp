@@ -127,6 +127,19 @@ bool Parser::endLine(std::vector<Line>& out) {
   std::string_view line = pending_;
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (line.size() > kMaxLineBytes) return fail(lineTooLong(number_));
+  // A recording names its format on its first line; a later one than this
+  // game reads may mean something else by the same lines.
+  constexpr std::string_view kHeader = "# nupureo input script, format ";
+  if (number_ == 1 && line.starts_with(kHeader)) {
+    const std::string_view rest = line.substr(kHeader.size());
+    int format = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), format);
+    (void)end;
+    if (ec != std::errc() || format > kReadableFormat)
+      return fail(name_ + ":1: the script is in format " + quote::quoted(rest.substr(0, rest.find(';'))) +
+                  ", made by a newer nupureo; this one plays formats 1 to " +
+                  std::to_string(kReadableFormat));
+  }
   if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
   if (line.find_first_not_of(" \t") != std::string_view::npos) {
     Line parsed;

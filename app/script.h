@@ -13,6 +13,9 @@
 namespace script {
 
 constexpr long kMaxPasses = 1000000;
+// The newest format a recording may name on its first line
+// ("# nupureo input script, format N; ...").
+constexpr int kReadableFormat = 2;
 // A longer line is refused at that line, a larger script as a whole: a script
 // is read piece by piece, so that an endless stream (/dev/zero, a pipe that
 // never ends) is refused at once or after kMaxBytes, with flat memory.

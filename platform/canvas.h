@@ -50,6 +50,9 @@ class Canvas {
   virtual void box(int x1, int y1, int x2, int y2, Colour colour, bool filled) = 0;
   // UTF-8 text, top-left at (x, y).
   virtual void text(int x, int y, std::string_view text, Colour colour, Font font) = 0;
+  // What is drawn over the game, not by it (a ghost): a transparent image at
+  // a quarter of its strength. Plainly where a canvas cannot do faint.
+  virtual void faintImage(int x, int y, int handle) { image(x, y, handle, true); }
 };
 
 }  // namespace platform

@@ -12,7 +12,10 @@ void DrawList::drawOn(Canvas& target) const {
   for (const DrawCall& call : calls()) {
     switch (call.kind) {
       case DrawCall::Kind::Image:
-        target.image(call.x1, call.y1, call.image, call.flag);
+        if (call.faint)
+          target.faintImage(call.x1, call.y1, call.image);
+        else
+          target.image(call.x1, call.y1, call.image, call.flag);
         break;
       case DrawCall::Kind::Box:
         target.box(call.x1, call.y1, call.x2, call.y2, call.colour, call.flag);
@@ -43,6 +46,11 @@ void DrawList::image(int x, int y, int handle, bool transparent) {
   call.y1 = y;
   call.image = handle;
   call.flag = transparent;
+}
+
+void DrawList::faintImage(int x, int y, int handle) {
+  image(x, y, handle, true);
+  calls_[count_ - 1].faint = true;
 }
 
 void DrawList::box(int x1, int y1, int x2, int y2, Colour colour, bool filled) {

@@ -19,6 +19,7 @@ struct DrawCall {
   int x2 = 0, y2 = 0;  // box: the far corner
   int image = -1;      // image: its handle
   bool flag = false;   // image: transparent; box: filled
+  bool faint = false;  // image: drawn faintly, over the game
   Colour colour = 0;
   Font font;
   std::string text;
@@ -38,6 +39,7 @@ class DrawList final : public Canvas {
   void image(int x, int y, int handle, bool transparent) override;
   void box(int x1, int y1, int x2, int y2, Colour colour, bool filled) override;
   void text(int x, int y, std::string_view text, Colour colour, Font font) override;
+  void faintImage(int x, int y, int handle) override;
 
  private:
   DrawCall& next(DrawCall::Kind kind);

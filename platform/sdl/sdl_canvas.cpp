@@ -80,6 +80,16 @@ void SdlCanvas::image(int x, int y, int handle, bool transparent) {
   SDL_RenderCopy(renderer_, transparent ? image.keyed : image.opaque, nullptr, &at);
 }
 
+void SdlCanvas::faintImage(int x, int y, int handle) {
+  if (!drawing() || handle < 0 || static_cast<std::size_t>(handle) >= images_.size()) return;
+  const Image& image = images_[static_cast<std::size_t>(handle)];
+  const SDL_Rect at{x, y, image.width, image.height};
+  constexpr Uint8 kFaint = 64;  // a quarter
+  SDL_SetTextureAlphaMod(image.keyed, kFaint);
+  SDL_RenderCopy(renderer_, image.keyed, nullptr, &at);
+  SDL_SetTextureAlphaMod(image.keyed, 255);
+}
+
 void SdlCanvas::box(int x1, int y1, int x2, int y2, Colour colour, bool filled) {
   if (!drawing() || x2 <= x1 || y2 <= y1) return;
   SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(redOf(colour)), static_cast<Uint8>(greenOf(colour)),

@@ -36,6 +36,7 @@ class SdlCanvas final : public Canvas {
   void image(int x, int y, int handle, bool transparent) override;
   void box(int x1, int y1, int x2, int y2, Colour colour, bool filled) override;
   void text(int x, int y, std::string_view text, Colour colour, Font font) override;
+  void faintImage(int x, int y, int handle) override;
 
  private:
   struct Image {

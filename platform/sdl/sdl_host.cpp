@@ -16,6 +16,7 @@
 #include "platform/pure/frame_pacer.h"
 #include "platform/pure/quote.h"
 #include "platform/sdl/live_input.h"
+#include "platform/sdl/practice_keys.h"
 #include "platform/sdl/sdl_canvas.h"
 
 namespace platform {
@@ -88,8 +89,12 @@ struct SdlHost::Impl {
   std::vector<DrawCall> firstPicture;  // its texts are rendered while the window opens
   DrawList frame;                      // this pass's calls
   DrawList shown;                      // the calls of the picture on the screen
-  bool rendered = false;               // the render target holds frame's picture
-  bool repaint = true;                 // the window must be drawn again, even if frame is unchanged
+  DrawList overlay, shownOverlay;      // and what is drawn over them
+  bool practiceKeys = false;
+  PracticeInput practice;
+  bool rendered = false;  // the render target holds frame's picture (and the overlay)
+  bool renderedOverlay = false;
+  bool repaint = true;  // the window must be drawn again, even if frame is unchanged
   long framesShown = 0;
 
   Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
@@ -97,25 +102,27 @@ struct SdlHost::Impl {
   bool openOffscreenAndFont();
   bool pumpWindow();
   bool handle(const SDL_Event& event);
-  void renderFrame();
+  void renderFrame(bool withOverlay = true);
   void presentWindow();
-  // The picture being drawn or shown, 640x480.
-  std::vector<std::uint32_t> readPixels();
-  bool savePicture(SDL_RWops* out, std::string& error);
+  // The picture being drawn or shown, 640x480, with what is drawn over it or without.
+  std::vector<std::uint32_t> readPixels(bool withOverlay);
+  bool savePicture(SDL_RWops* out, bool withOverlay, std::string& error);
   // The PNG of the picture, made in memory.
-  bool png(std::string& bytes, std::string& error);
-  bool saveTo(const std::string& path, std::string& error);
+  bool png(std::string& bytes, bool withOverlay, std::string& error);
+  bool saveTo(const std::string& path, bool withOverlay, std::string& error);
   void saveScreenshotKey();
 };
 
 // Draws this pass's calls on the render target, once.
-void SdlHost::Impl::renderFrame() {
-  if (rendered) return;
+void SdlHost::Impl::renderFrame(bool withOverlay) {
+  if (rendered && renderedOverlay == withOverlay) return;
   beginPicture(screen);
   SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
   SDL_RenderClear(screen.renderer);
   frame.drawOn(canvas);
+  if (withOverlay) overlay.drawOn(canvas);
   rendered = true;
+  renderedOverlay = withOverlay;
 }
 
 // Shows the last pass's picture if it changed, and waits for the next pass.
@@ -126,7 +133,7 @@ void SdlHost::Impl::presentWindow() {
     pacer.wait();
     return;
   }
-  const bool changed = repaint || !frame.sameAs(shown);
+  const bool changed = repaint || !frame.sameAs(shown) || !overlay.sameAs(shownOverlay);
   if (changed || screenshotWanted) renderFrame();
   if (screenshotWanted) saveScreenshotKey();
   if (!changed) {
@@ -136,6 +143,7 @@ void SdlHost::Impl::presentWindow() {
   showPicture(screen);
   ++framesShown;
   std::swap(shown, frame);
+  std::swap(shownOverlay, overlay);
   rendered = false;
   repaint = false;
   if (inPage) return;  // the page's frames pace it
@@ -146,9 +154,9 @@ void SdlHost::Impl::presentWindow() {
     pacer.wait();
 }
 
-std::vector<std::uint32_t> SdlHost::Impl::readPixels() {
+std::vector<std::uint32_t> SdlHost::Impl::readPixels(bool withOverlay) {
   if (!started) return {};
-  if (kind == Kind::Window) renderFrame();
+  if (kind == Kind::Window) renderFrame(withOverlay);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
   if (SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
                            kScreenWidth * 4) != 0)
@@ -158,8 +166,8 @@ std::vector<std::uint32_t> SdlHost::Impl::readPixels() {
 }
 
 // Writes the picture as a PNG to `out`, which is closed here.
-bool SdlHost::Impl::savePicture(SDL_RWops* out, std::string& error) {
-  std::vector<std::uint32_t> pixels = readPixels();
+bool SdlHost::Impl::savePicture(SDL_RWops* out, bool withOverlay, std::string& error) {
+  std::vector<std::uint32_t> pixels = readPixels(withOverlay);
   if (pixels.empty()) {
     SDL_RWclose(out);
     error = started ? std::string("cannot read the back buffer: ") + SDL_GetError()
@@ -179,7 +187,7 @@ bool SdlHost::Impl::savePicture(SDL_RWops* out, std::string& error) {
   return ok;
 }
 
-bool SdlHost::Impl::png(std::string& bytes, std::string& error) {
+bool SdlHost::Impl::png(std::string& bytes, bool withOverlay, std::string& error) {
   bytes.clear();
   SDL_RWops* stream = SDL_AllocRW();
   if (stream == nullptr) {
@@ -192,7 +200,7 @@ bool SdlHost::Impl::png(std::string& bytes, std::string& error) {
   stream->write = appendToString;
   stream->close = freeStream;
   stream->hidden.unknown.data1 = &bytes;
-  if (!savePicture(stream, error)) return false;
+  if (!savePicture(stream, withOverlay, error)) return false;
   if (bytes.empty()) {
     error = "the picture could not be made";
     return false;
@@ -201,21 +209,22 @@ bool SdlHost::Impl::png(std::string& bytes, std::string& error) {
 }
 
 // The picture as a PNG file, whole or not at all.
-bool SdlHost::Impl::saveTo(const std::string& path, std::string& error) {
+bool SdlHost::Impl::saveTo(const std::string& path, bool withOverlay, std::string& error) {
   std::string bytes;
-  if (!png(bytes, error)) {
+  if (!png(bytes, withOverlay, error)) {
     error = quote::path(path) + ": " + error;
     return false;
   }
   return writeWholeFile(path, bytes, error);
 }
 
-// The screenshot key's picture: the one about to be shown, unscaled.
+// The screenshot key's picture: the one about to be shown, unscaled, with
+// what is drawn over it.
 void SdlHost::Impl::saveScreenshotKey() {
   screenshotWanted = false;
   const std::string path = freshScreenshotPath();
   std::string failure;
-  if (saveTo(path, failure))
+  if (saveTo(path, true, failure))
     std::cerr << "nupureo: screenshot saved to " << quote::path(path) << "\n";
   else if (!failure.empty())
     std::cerr << "nupureo: cannot save the screenshot: " << failure << "\n";
@@ -232,6 +241,8 @@ bool SdlHost::Impl::handle(const SDL_Event& event) {
         what == SDL_WINDOWEVENT_MAXIMIZED)
       repaint = true;
   }
+  if (practiceKeys && notePracticeKey(event, practice)) return true;
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) practice.held = 0;
   switch (windowKey(event)) {
     case WindowKey::Fullscreen:
       toggleFullscreen(screen);
@@ -397,15 +408,29 @@ InputSource& SdlHost::liveInput() {
 }
 
 std::vector<std::uint32_t> SdlHost::readPixels() {
-  return impl_->readPixels();
+  return impl_->readPixels(false);
 }
 
 bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
-  return impl_->saveTo(pngPath, error);
+  return impl_->saveTo(pngPath, false, error);
+}
+
+void SdlHost::setPracticeKeys(bool on) {
+  impl_->practiceKeys = on;
+}
+
+PracticeInput SdlHost::takePracticeInput() {
+  PracticeInput taken = impl_->practice;
+  impl_->practice.pressed.clear();
+  return taken;
+}
+
+Canvas& SdlHost::overlay() {
+  return impl_->overlay;
 }
 
 bool SdlHost::screenshotPng(std::string& png, std::string& error) {
-  return impl_->png(png, error);
+  return impl_->png(png, false, error);
 }
 
 long SdlHost::framesShown() const {
@@ -434,6 +459,7 @@ void SdlHost::clear() {
   if (p.kind == Kind::Window) {
     // The window's picture is drawn at present time, from the pass's calls.
     p.frame.clear();
+    p.overlay.clear();
     p.rendered = false;
     return;
   }

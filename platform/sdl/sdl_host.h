@@ -55,8 +55,18 @@ class SdlHost final : public Host {
   void setRasterising(bool on);
   // The window's keyboard and mouse (nothing held when headless).
   InputSource& liveInput();
+  // From now on the practice keys (platform/sdl/practice_keys.h) are taken
+  // from the window's events, for takePracticeInput(); off, they do nothing.
+  void setPracticeKeys(bool on);
+  // The practice keys pressed since the last look, and those held now.
+  PracticeInput takePracticeInput() override;
+  // What is drawn over the game's picture in the window (a timer, the
+  // inputs, a ghost): shown, and saved by the screenshot key, but never in
+  // a --screenshot, which is the game's picture. Cleared with the frame.
+  Canvas& overlay();
 
-  // Writes the back buffer as it stands now as a PNG. false + message on failure.
+  // Writes the game's picture as it stands now as a PNG (the overlay left
+  // out), whole or not at all. false + message on failure.
   bool saveScreenshot(const std::string& pngPath, std::string& error);
   // The same PNG, made in memory. false + message on failure.
   bool screenshotPng(std::string& png, std::string& error);

@@ -45,11 +45,18 @@ class FakeHost final : public platform::Host {
   bool eventsResult = true;
   std::vector<std::string> steps;
   CanvasLog drawn;
+  // The practice keys the next look finds: its presses are taken, the held keys stay.
+  platform::PracticeInput practice;
 
   bool present() override;
   bool pumpEvents() override;
   void clear() override;
   platform::Canvas& canvas() override { return drawn; }
+  platform::PracticeInput takePracticeInput() override {
+    platform::PracticeInput taken = practice;
+    practice.pressed.clear();
+    return taken;
+  }
 };
 
 // Gives the same input every pass, until told the run is over.

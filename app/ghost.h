@@ -1,0 +1,35 @@
+#pragma once
+// The personal best's run beside the player's: a Game of its own, fed the
+// best run's inputs from its first pass of play, drawn faintly over the
+// picture. It never touches the player's game.
+
+#include <vector>
+
+#include "game/game.h"
+#include "game/images.h"
+#include "platform/canvas.h"
+#include "platform/input.h"
+
+class Ghost {
+ public:
+  // `inputs`: the best run's, from its first pass of play to its goal.
+  Ghost(const images::Table& images, std::vector<platform::PassInput> inputs);
+
+  // Its player as it stood `time` passes into its run (0: after its first
+  // pass), faintly; nothing once its run is over.
+  void drawAt(long time, platform::Canvas& canvas);
+  // How many passes its run has.
+  long length() const { return static_cast<long>(inputs_.size()); }
+
+ private:
+  static constexpr long kKeyEvery = 60;
+  // Ticks the ghost's game until `ticks` passes have run.
+  void runTo(long ticks);
+
+  images::Table images_;
+  std::vector<platform::PassInput> inputs_;
+  Game game_;
+  long ticks_ = 0;
+  bool over_ = false;
+  std::vector<Game> keyframes_;  // before every kKeyEvery-th tick, for going back
+};

@@ -1,0 +1,354 @@
+// The practice mode's tools work on the game's state and its inputs, and
+// never change the game: whatever is loaded, rewound, paused or slowed, the
+// passes that run are the passes of a straight run of the same inputs.
+
+#include "app/practice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/script_stream.h"
+#include "app/stage_routes.h"
+#include "app/timeline_recorder.h"
+#include "app/trace.h"
+#include "platform/pure/draw_list.h"
+#include "tests/support/random_play.h"
+#include "tests/support/replay.h"
+#include "tests/support/sim.h"
+
+namespace {
+
+using platform::PassInput;
+using platform::PracticeAction;
+using testing_support::FixedInput;
+
+// A host whose frame is a draw list, cleared each frame, and whose practice
+// keys the test sets.
+class KeysHost final : public platform::Host {
+ public:
+  platform::DrawList drawn;
+  platform::PracticeInput keys;
+
+  bool present() override { return true; }
+  bool pumpEvents() override { return true; }
+  void clear() override { drawn.clear(); }
+  platform::Canvas& canvas() override { return drawn; }
+  platform::PracticeInput takePracticeInput() override {
+    platform::PracticeInput taken = keys;
+    keys.pressed.clear();
+    return taken;
+  }
+};
+
+// The input of pass k is always inputs[k]: after a rewind or a load the
+// same inputs come again, as a player replaying the same moves.
+class ByPass final : public platform::InputSource {
+ public:
+  ByPass(const std::vector<PassInput>& inputs, const Practice* practice)
+      : inputs_(inputs), practice_(practice) {}
+  bool next(PassInput& input) override {
+    const long pass = practice_->position();
+    if (pass >= static_cast<long>(inputs_.size())) return false;
+    input = inputs_[static_cast<std::size_t>(pass)];
+    return true;
+  }
+  void attach(const Practice* practice) { practice_ = practice; }
+
+ private:
+  const std::vector<PassInput>& inputs_;
+  const Practice* practice_;
+};
+
+std::uint32_t heldBit(PracticeAction action) {
+  return 1u << static_cast<int>(action);
+}
+
+// The game in the practice mode, frame by frame, with each pass that ran as a
+// trace line (state and drawing), by its number.
+struct Session {
+  explicit Session(const std::vector<PassInput>& inputs, PracticeSettings settings = {})
+      : source(inputs, nullptr), practice(loop, host, source, host.drawn, settings) {
+    source.attach(&practice);
+  }
+
+  // One frame with these keys pressed (and held, for Rewind and Advance).
+  Practice::Frame frame(std::vector<PracticeAction> pressed = {}, std::uint32_t held = 0) {
+    host.keys.pressed = std::move(pressed);
+    host.keys.held = held;
+    const Practice::Frame f = practice.frame();
+    if (f.ran >= 0) {
+      const std::span<const DrawCall> draws = host.drawn.calls();
+      const Game* game = loop.game() ? &*loop.game() : nullptr;
+      lines.resize(static_cast<std::size_t>(std::max<long>(static_cast<long>(lines.size()), f.ran + 1)));
+      lines[static_cast<std::size_t>(f.ran)] = writer.line(f.ran, loop.mode(), game, &draws);
+    }
+    return f;
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) frame();
+  }
+
+  KeysHost host;
+  FixedInput unused;
+  MainLoop loop{host, host.drawn, unused, testing_support::testImages(), texts::kJapanese};
+  ByPass source;
+  Practice practice;
+  trace::Writer writer{testing_support::testImages()};
+  std::vector<std::string> lines;  // the last line each pass had
+};
+
+// The trace lines of a straight run of the inputs.
+std::vector<std::string> straight(const std::vector<PassInput>& inputs) {
+  Session plain(inputs);
+  while (plain.frame().alive) {
+  }
+  return plain.lines;
+}
+
+TEST(Practice, WithNoKeyPressedItIsTheGameAsItPlays) {
+  // The same passes as the loop alone runs them.
+  const std::vector<PassInput> inputs = testing_support::randomPlay(3, 2000);
+  testing_support::FakeHost host;
+  testing_support::InputList list(inputs);
+  MainLoop alone(host, host.drawn, list, testing_support::testImages(), texts::kJapanese);
+  Session session(inputs);
+  while (alone.runPass()) {
+    ASSERT_TRUE(session.frame().alive);
+    ASSERT_TRUE(session.loop.state() == alone.state()) << "pass " << alone.passes();
+  }
+}
+
+TEST(Practice, RewindingAndPlayingTheSameInputsAgainGivesTheStraightRun) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::vector<PassInput> inputs = testing_support::randomPlay(seed, 3000);
+    const std::vector<std::string> expected = straight(inputs);
+    Session session(inputs);
+    session.frames(400 + static_cast<int>(seed) * 97);
+    const long before = session.practice.position();
+    // Held for some frames: back two passes a frame, the picture shown each time.
+    const int held = 20 + static_cast<int>(seed) * 13;
+    for (int i = 0; i < held; ++i) session.frame({}, heldBit(PracticeAction::Rewind));
+    EXPECT_EQ(session.practice.position(), before - 2 * held);
+    EXPECT_EQ(session.practice.rewinds(), 1);
+    // A rewound play-through is practice: never a personal best.
+    if (session.practice.clock().playStart >= 0) {
+      EXPECT_TRUE(session.practice.clock().practised);
+    }
+    // The picture stands a moment, then the same inputs play again.
+    const long back = session.practice.position();
+    while (session.frame().alive) {
+    }
+    ASSERT_EQ(session.lines.size(), expected.size());
+    for (std::size_t pass = static_cast<std::size_t>(back); pass < expected.size(); ++pass)
+      ASSERT_EQ(session.lines[pass], expected[pass]) << "pass " << pass;
+  }
+}
+
+TEST(Practice, TheRewindHistoryStaysWithinItsMemoryOverAnHourOfPlay) {
+  const std::vector<PassInput> inputs = testing_support::randomPlay(11, 216000);
+  Session session(inputs);
+  std::size_t most = 0;
+  while (session.frame().alive) most = std::max(most, session.practice.historyBytes());
+  EXPECT_GE(session.practice.historyPasses(), 60 * 60) << "a minute of history at the least";
+  EXPECT_LE(session.practice.historyPasses(), Practice::kHistoryPasses + Practice::kKeyframeEvery);
+  std::printf("[ measured ] rewind history: %.2f MB for %ld passes (%.1f s)\n", most / 1e6,
+              session.practice.historyPasses(), session.practice.historyPasses() / 60.0);
+  EXPECT_LE(most, 4u << 20);
+}
+
+TEST(Practice, ALoadBringsBackTheStateAndItsInputsAndUndoGoesBackToBefore) {
+  const std::vector<PassInput> inputs = testing_support::randomPlay(5, 4000);
+  Session session(inputs);
+  session.frames(300);
+  const LoopState atSave = session.loop.state();
+  session.frame({PracticeAction::Save2});  // saved before the frame's pass runs
+  session.frames(500);
+  const LoopState beforeLoad = session.loop.state();
+  // The key held over many frames loads once: one press, one action.
+  session.frame({PracticeAction::Load2}, heldBit(PracticeAction::Load2));
+  for (int i = 0; i < 30; ++i) session.frame({}, heldBit(PracticeAction::Load2));
+  EXPECT_EQ(session.practice.loads(), 1);
+  EXPECT_EQ(session.practice.timeline().size(), session.practice.position());
+  // The load's frame ran a pass from the loaded state, and so did the 30 after.
+  EXPECT_EQ(session.practice.position(), atSave.pass + 31);
+  session.frame({PracticeAction::UndoLoad});
+  EXPECT_EQ(session.practice.position(), beforeLoad.pass + 1);
+  EXPECT_EQ(session.practice.loads(), 2);
+  EXPECT_TRUE(session.practice.clock().practised || session.practice.clock().playStart < 0);
+  // An empty slot changes nothing.
+  const long at = session.practice.position();
+  session.frame({PracticeAction::Load4});
+  EXPECT_EQ(session.practice.position(), at + 1);
+  EXPECT_NE(session.practice.status().find("slot 4 is empty"), std::string::npos);
+}
+
+TEST(Practice, PauseStepsAndSlowMotionRunThePassesOfTheStraightRun) {
+  const std::vector<PassInput> inputs = testing_support::randomPlay(9, 1500);
+  const std::vector<std::string> expected = straight(inputs);
+  Session session(inputs);
+  session.frames(200);
+  session.frame({PracticeAction::Pause});
+  const long paused = session.practice.position();
+  session.frames(50);
+  EXPECT_EQ(session.practice.position(), paused) << "paused, nothing runs";
+  session.frame({PracticeAction::Advance});
+  EXPECT_EQ(session.practice.position(), paused + 1) << "one pass a press";
+  // Held, the key steps at the current speed once it has been held a moment.
+  for (int i = 0; i < 60; ++i) session.frame({}, heldBit(PracticeAction::Advance));
+  EXPECT_GT(session.practice.position(), paused + 30);
+  session.frame({PracticeAction::Pause});
+  // 50, 25 and 12 %: a pass every 2, 4 and 8 frames.
+  for (const int every : {2, 4, 8}) {
+    session.frame({PracticeAction::Slower});
+    const long from = session.practice.position();
+    session.frames(every * 20);
+    EXPECT_EQ(session.practice.position() - from, 20) << "a pass every " << every << " frames";
+  }
+  EXPECT_TRUE(session.practice.clock().practised || session.practice.clock().playStart < 0);
+  while (session.frame().alive) {
+  }
+  EXPECT_EQ(session.lines, expected);
+}
+
+TEST(Practice, TheClockStartsAtZeroWithPlayAndSplitsOnThePassTheStageChanges) {
+  // The committed play-through, checked against what its own trace says.
+  const std::vector<PassInput>& route = stage_routes::inputs();
+  std::vector<PassInput> inputs;
+  std::vector<script::Line> clear;
+  std::string error;
+  ASSERT_TRUE(script::load(std::string(NUPUREO_REPLAYS) + "/clear.txt", clear, error)) << error;
+  for (const script::Line& line : clear)
+    inputs.insert(inputs.end(), static_cast<std::size_t>(line.passes), line.input);
+  ASSERT_GT(inputs.size(), route.size());
+
+  Session session(inputs);
+  std::optional<RunClock> finished;
+  long firstPlay = -1, stage2 = -1, stage3 = -1, goal = -1;
+  while (session.frame().alive) {
+    const long pass = session.practice.position() - 1;
+    const auto& game = session.loop.game();
+    if (firstPlay < 0 && session.loop.mode() == Mode::Play && pass > 0 &&
+        session.practice.clock().playStart >= 0 && session.practice.clock().at(pass) == 0)
+      firstPlay = pass;
+    if (game && session.loop.mode() == Mode::Play) {
+      if (stage2 < 0 && !game->special(kRelay).hidden) stage2 = pass;
+      if (stage3 < 0 && !game->special(kGoal).hidden) stage3 = pass;
+      if (goal < 0 && game->player.finished) goal = pass;
+    }
+    if (auto run = session.practice.takeFinishedRun()) finished = run;
+  }
+  ASSERT_TRUE(finished.has_value()) << "the play-through reached no goal";
+  // The first pass of play is the one after Enter's, where the trace's mode turns 0.
+  const long enter = std::find_if(inputs.begin(), inputs.end(),
+                                  [](const PassInput& i) { return i.held(platform::kBitEnter); }) -
+                     inputs.begin();
+  EXPECT_EQ(finished->playStart, enter + 1);
+  EXPECT_EQ(firstPlay, enter + 1);
+  EXPECT_EQ(finished->splits[0], 0);
+  EXPECT_EQ(finished->playStart + finished->splits[1], stage2);
+  EXPECT_EQ(finished->playStart + finished->splits[2], stage3);
+  EXPECT_EQ(finished->playStart + finished->total, goal);
+  EXPECT_FALSE(finished->practised);
+}
+
+TEST(Practice, AStageSelectedOrStartedAtIsReachedByTheGameItselfAndRestartsWhereItBegan) {
+  for (const int stage : {2, 3}) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    std::vector<PassInput> idle(6000);
+    PracticeSettings settings;
+    settings.stage = stage;
+    Session session(idle, settings);
+    ASSERT_TRUE(session.practice.begin());
+    EXPECT_EQ(session.practice.clock().stage(), stage);
+    EXPECT_TRUE(session.practice.clock().practised);
+    // The state the route leads to is what a straight run of it gives.
+    const long start = session.practice.position();
+    std::vector<PassInput> route(stage_routes::inputs().begin(), stage_routes::inputs().begin() + start);
+    testing_support::FakeHost host;
+    testing_support::InputList list(route);
+    MainLoop alone(host, host.drawn, list, testing_support::testImages(), texts::kJapanese);
+    while (alone.runPass()) {
+    }
+    EXPECT_TRUE(alone.state() == session.loop.state());
+    ASSERT_TRUE(session.loop.game().has_value());
+    EXPECT_EQ(stageOf(*session.loop.game()), stage);
+    // Played on a while, then restarted: the stage's first state again.
+    const LoopState begun = session.loop.state();
+    session.frames(200);
+    session.frame({PracticeAction::Restart});
+    LoopState restarted = session.loop.state();
+    // The restart's frame ran one pass from the start: take it back to compare.
+    EXPECT_EQ(restarted.pass, begun.pass + 1);
+    // And G goes on to the next stage (3: round to stage 1's start, from the title).
+    session.frame({PracticeAction::NextStage});
+    EXPECT_EQ(session.practice.clock().stage(), stage % 3 + 1);
+    session.frame({PracticeAction::UndoLoad});
+    EXPECT_EQ(session.practice.clock().stage(), stage);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Practice, ARecordingWithLoadsAndRewindsReplaysStraightToTheFinalTimeline) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::vector<PassInput> inputs = testing_support::randomPlay(seed, 5000);
+    // Another hand's inputs after a load: the player tries something else.
+    const std::vector<PassInput> other = testing_support::randomPlay(seed + 100, 5000);
+    testing_support::TempDir dir;
+    OutputFile file;
+    ASSERT_TRUE(file.open(dir.path("run.txt")) && file.truncate()) << file.error();
+    script::TimelineRecorder recorder(file);
+    ASSERT_TRUE(recorder.start());
+    std::vector<PassInput> mixed = inputs;
+    Session session(mixed);
+    const auto frame = [&](std::vector<PracticeAction> pressed = {}, std::uint32_t held = 0) {
+      session.frame(std::move(pressed), held);
+      Practice& p = session.practice;
+      ASSERT_TRUE(recorder.sync(p.timeline(), p.position(), p.takeChangedFrom(), p.loads(), p.rewinds()))
+          << file.error();
+    };
+    for (int i = 0; i < 600; ++i) frame();
+    frame({PracticeAction::Save1});
+    for (int i = 0; i < 400; ++i) frame();
+    for (int i = 0; i < 50; ++i) frame({}, heldBit(PracticeAction::Rewind));
+    // From here on the player's moves differ from the first try's.
+    std::copy(other.begin() + session.practice.position(), other.end(),
+              mixed.begin() + session.practice.position());
+    for (int i = 0; i < 300; ++i) frame();
+    frame({PracticeAction::Load1});
+    for (int i = 0; i < 200; ++i) frame();
+    frame({PracticeAction::UndoLoad});
+    for (int i = 0; i < 100; ++i) frame();
+    for (int i = 0; i < 30; ++i) frame({}, heldBit(PracticeAction::Rewind));
+    for (int i = 0; i < 200; ++i) frame();
+    ASSERT_TRUE(file.close()) << file.error();
+
+    std::vector<script::Line> recorded;
+    std::string error;
+    ASSERT_TRUE(script::load(dir.path("run.txt"), recorded, error)) << error;
+    std::vector<PassInput> replayed;
+    for (const script::Line& line : recorded)
+      replayed.insert(replayed.end(), static_cast<std::size_t>(line.passes), line.input);
+    ASSERT_EQ(static_cast<long>(replayed.size()), session.practice.position());
+    const std::vector<std::string> expected = straight(replayed);
+    for (std::size_t pass = 0; pass < replayed.size(); ++pass)
+      ASSERT_EQ(session.lines[pass], expected[pass]) << "pass " << pass;
+    // Its header says what practice went into it.
+    std::ifstream in(dir.path("run.txt"));
+    std::string header;
+    std::getline(in, header);
+    EXPECT_NE(header.find("format 2"), std::string::npos) << header;
+    EXPECT_NE(header.find("loads       2; rewinds       2"), std::string::npos) << header;
+  }
+}
+
+}  // namespace
