@@ -6,9 +6,16 @@
 
 namespace {
 
-class NoCanvas final : public platform::Canvas {
+// Notes where a tick draws the player: its first image.
+class PlayerDrawn final : public platform::Canvas {
  public:
-  void image(int, int, int, bool) override {}
+  int x = 0, y = 0, handle = -1;
+  void image(int atX, int atY, int image, bool) override {
+    if (handle >= 0) return;
+    x = atX;
+    y = atY;
+    handle = image;
+  }
   void box(int, int, int, int, platform::Colour, bool) override {}
   void text(int, int, std::string_view, platform::Colour, platform::Font) override {}
 };
@@ -21,20 +28,25 @@ Ghost::Ghost(const images::Table& images, std::vector<platform::PassInput> input
 }
 
 void Ghost::runTo(long ticks) {
-  if (ticks < ticks_) {
-    // Back to the nearest keyframe: a rewind or a load took the player back.
-    const long key = std::min(ticks / kKeyEvery, static_cast<long>(keyframes_.size()) - 1);
+  if (ticks == ticks_ && player_.handle >= 0) return;
+  if (ticks <= ticks_) {
+    // Back to a keyframe before the pass: a rewind or a load took the player
+    // back, and the pass is run again for where it drew.
+    const long key = std::min((ticks - 1) / kKeyEvery, static_cast<long>(keyframes_.size()) - 1);
     game_ = keyframes_[static_cast<std::size_t>(key)];
     ticks_ = key * kKeyEvery;
     over_ = false;
+    player_ = {};
   }
-  NoCanvas nowhere;
   while (ticks_ < ticks && !over_) {
     if (ticks_ >= length()) {
       over_ = true;
+      player_ = {};
       break;
     }
-    over_ = play::tick(game_, inputs_[static_cast<std::size_t>(ticks_)], nowhere);
+    PlayerDrawn drawn;
+    over_ = play::tick(game_, inputs_[static_cast<std::size_t>(ticks_)], drawn);
+    player_ = {drawn.x, drawn.y, drawn.handle};
     ++ticks_;
     if (ticks_ % kKeyEvery == 0 && static_cast<std::size_t>(ticks_ / kKeyEvery) == keyframes_.size())
       keyframes_.push_back(game_);
@@ -44,7 +56,6 @@ void Ghost::runTo(long ticks) {
 void Ghost::drawAt(long time, platform::Canvas& canvas) {
   if (time < 0) return;
   runTo(time + 1);
-  if (over_ || ticks_ < time + 1) return;
-  const Player& player = game_.player;
-  canvas.faintImage(player.x - player.width / 2, player.y - player.height / 2, player.image);
+  if (ticks_ != time + 1 || player_.handle < 0) return;
+  canvas.faintImage(player_.x, player_.y, player_.handle);
 }

@@ -15,15 +15,16 @@ class Ghost {
   // `inputs`: the best run's, from its first pass of play to its goal.
   Ghost(const images::Table& images, std::vector<platform::PassInput> inputs);
 
-  // Its player as it stood `time` passes into its run (0: after its first
-  // pass), faintly; nothing once its run is over.
+  // Its player where its pass `time` of play (0: the first) drew it, as
+  // faintly; nothing once its run is over.
   void drawAt(long time, platform::Canvas& canvas);
   // How many passes its run has.
   long length() const { return static_cast<long>(inputs_.size()); }
 
  private:
   static constexpr long kKeyEvery = 60;
-  // Ticks the ghost's game until `ticks` passes have run.
+  // Ticks the ghost's game until `ticks` passes have run, noting where the
+  // last one drew the player.
   void runTo(long ticks);
 
   images::Table images_;
@@ -31,5 +32,8 @@ class Ghost {
   Game game_;
   long ticks_ = 0;
   bool over_ = false;
+  struct Drawn {
+    int x = 0, y = 0, handle = -1;
+  } player_;                     // where the last tick drew the player
   std::vector<Game> keyframes_;  // before every kKeyEvery-th tick, for going back
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ghost.h"
 #include "app/script_stream.h"
 #include "app/stage_routes.h"
 #include "app/timeline_recorder.h"
@@ -348,6 +349,59 @@ TEST(Practice, ARecordingWithLoadsAndRewindsReplaysStraightToTheFinalTimeline) {
     std::getline(in, header);
     EXPECT_NE(header.find("format 2"), std::string::npos) << header;
     EXPECT_NE(header.find("loads       2; rewinds       2"), std::string::npos) << header;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StageRoute, IsTheCommittedPlayThroughsBeginning) {
+  std::ifstream in(std::string(NUPUREO_REPLAYS) + "/clear.txt", std::ios::binary);
+  const std::string clear((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(clear.rfind(std::string(stage_routes::kScript), 0), 0u) << "the route and clear.txt went apart";
+  EXPECT_GT(stage_routes::inputs().size(), 600u);
+}
+
+TEST(Ghost, IsThePlayersRunAgainDrawnFaintlyAndNeverTheGame) {
+  // The committed play-through's play, as a best run's recording holds it.
+  std::vector<script::Line> clear;
+  std::string error;
+  ASSERT_TRUE(script::load(std::string(NUPUREO_REPLAYS) + "/clear.txt", clear, error)) << error;
+  std::vector<PassInput> all;
+  for (const script::Line& line : clear)
+    all.insert(all.end(), static_cast<std::size_t>(line.passes), line.input);
+  Session session(all);
+  // Where each pass of play drew the player (a tick draws it first).
+  std::vector<std::pair<int, int>> places;
+  long playStart = -1;
+  for (;;) {
+    const bool playing = session.loop.mode() == Mode::Play;
+    if (!session.frame().alive) break;
+    if (!playing) continue;
+    if (playStart < 0) playStart = session.practice.clock().playStart;
+    const DrawCall& first = session.host.drawn.calls()[0];
+    places.emplace_back(first.x1, first.y1);
+  }
+  ASSERT_GT(playStart, 0);
+  // The first pass of play is the first that ticks; the recording starts there.
+  std::vector<PassInput> run(all.begin() + playStart, all.end());
+  Ghost ghost(testing_support::testImages(), run);
+  const images::Table images = testing_support::testImages();
+  const platform::Bitmap& ball = images[images::kPlayer];
+  // Forwards, then back (a rewind), then forwards again.
+  std::vector<long> times;
+  for (long t = 0; t < static_cast<long>(places.size()); t += 37) times.push_back(t);
+  for (long t = static_cast<long>(places.size()) - 1; t >= 0; t -= 53) times.push_back(t);
+  for (const long t : times) {
+    platform::DrawList drawn;
+    ghost.drawAt(t, drawn);
+    ASSERT_EQ(drawn.calls().size(), 1u) << "time " << t;
+    const DrawCall& call = drawn.calls()[0];
+    EXPECT_TRUE(call.faint);
+    EXPECT_EQ(call.image, ball.handle);
+    EXPECT_EQ(call.x1, places[static_cast<std::size_t>(t)].first) << "time " << t;
+    EXPECT_EQ(call.y1, places[static_cast<std::size_t>(t)].second) << "time " << t;
   }
 }
 

@@ -198,3 +198,35 @@ TEST(ScriptMessages, TheFileNameIsShownWithItsControlCharactersEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptFormat, TheFirstLineNamesTheFormatAndANewerOneIsRefused) {
+  const std::string play = "3 - 0 0 0\n";
+  struct Case {
+    std::string header;
+    bool plays;
+  };
+  const Case cases[] = {
+      {"", true},                                                                  // format 1: no header
+      {"# nupureo input script v1: passes keys mouse-x mouse-y buttons\n", true},  // format 1's comment
+      {"# nupureo input script, format 2; nupureo 1.0.0; loads       3; rewinds       1; passes keys\n",
+       true},
+      {"# nupureo input script, format 3; nupureo 9.0.0; something new\n", false},
+      {"# nupureo input script, format x; nupureo 9.0.0\n", false},
+      // Only the first line says it: later, the same words are a comment.
+      {"# a comment\n# nupureo input script, format 3; nupureo 9.0.0\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    std::vector<script::Line> lines;
+    std::string error;
+    EXPECT_EQ(script::parse(c.header + play, "r.txt", lines, error), c.plays) << error;
+    if (!c.plays) {
+      EXPECT_EQ(error.rfind("r.txt:1: the script is in format '", 0), 0u) << error;
+      EXPECT_NE(error.find("made by a newer nupureo"), std::string::npos) << error;
+    }
+  }
+}
+
+}  // namespace
