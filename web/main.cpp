@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       web::ended(code);
       return code;
     }
-    web::takeKeys();
+    web::takeKeys(options.practice);
     web::runFrames(frame);
     return 0;
   } catch (const std::exception& e) {

@@ -3,6 +3,9 @@
 // the tests read.
 //
 //   ?lang=en          the title and the help in English (ja: Japanese)
+//   ?practice=1       the practice mode, its keys and its timer (&stage=2 or 3
+//                     to start there); &timer=1, &input=1 and &ghost=1 draw the
+//                     timer, the inputs and the best run's ghost without it
 // For tests and for watching a recorded play-through:
 //   ?replay=FILE      play this input script (an address beside the page); the
 //                     game's messages about it name it as given here
@@ -176,8 +179,24 @@
          "a second: add replay= and an input script's address, or leave unpaced=1 out.");
     return;
   }
+  const practice = params.get("practice") === "1";
+  const stageWanted = params.get("stage");
+  if (stageWanted !== null && (!practice || !["1", "2", "3"].includes(stageWanted))) {
+    fail(practice ? `stage= takes 1, 2 or 3, not ${quoted(stageWanted)}: correct it in the address.`
+                  : "stage= picks the stage the practice mode starts at: add practice=1 to the address, " +
+                    "or leave stage= out.");
+    return;
+  }
   // "--name=value", so that a value starting with "-" is not taken for an option.
   const args = [];
+  if (practice) {
+    args.push("--practice");
+    document.getElementById("practice-keys").hidden = false;
+  }
+  if (stageWanted !== null) args.push("--stage=" + stageWanted);
+  if (params.get("timer") === "1") args.push("--timer");
+  if (params.get("input") === "1") args.push("--show-input");
+  if (params.get("ghost") === "1") args.push("--ghost");
   if (lang !== null) args.push("--lang=" + lang);
   if (replay !== null) args.push("--replay=" + replay);
   if (tracing) args.push("--trace=-");

@@ -29,6 +29,23 @@ constexpr GameKey kGameKeys[] = {
     {"Escape", SDL_SCANCODE_ESCAPE},
 };
 
+// The practice mode's keys (platform/sdl/practice_keys.h), taken only when it is on.
+constexpr GameKey kPracticeKeys[] = {
+    {"Digit1", SDL_SCANCODE_1},
+    {"Digit2", SDL_SCANCODE_2},
+    {"Digit3", SDL_SCANCODE_3},
+    {"Digit4", SDL_SCANCODE_4},
+    {"Backspace", SDL_SCANCODE_BACKSPACE},
+    {"KeyR", SDL_SCANCODE_R},
+    {"KeyP", SDL_SCANCODE_P},
+    {"KeyN", SDL_SCANCODE_N},
+    {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
+    {"BracketRight", SDL_SCANCODE_RIGHTBRACKET},
+    {"KeyT", SDL_SCANCODE_T},
+    {"KeyG", SDL_SCANCODE_G},
+};
+bool practiceKeys = false;
+
 // A game key goes to the game and is kept from the page (Space would scroll
 // it); with Ctrl, Alt or Meta held it is the browser's shortcut instead. Every
 // other key is the browser's: Tab moves the focus on, F5 reloads. A game key
@@ -37,6 +54,9 @@ EM_BOOL keyEvent(int type, const EmscriptenKeyboardEvent* key, void*) {
   const GameKey* game = nullptr;
   for (const GameKey& k : kGameKeys)
     if (std::strcmp(key->code, k.code) == 0) game = &k;
+  if (practiceKeys)
+    for (const GameKey& k : kPracticeKeys)
+      if (std::strcmp(key->code, k.code) == 0) game = &k;
   if (game == nullptr) return EM_FALSE;
   const bool shortcut = key->ctrlKey || key->altKey || key->metaKey;
   if (type == EMSCRIPTEN_EVENT_KEYPRESS || (type == EMSCRIPTEN_EVENT_KEYDOWN && shortcut)) return !shortcut;
@@ -47,6 +67,8 @@ EM_BOOL keyEvent(int type, const EmscriptenKeyboardEvent* key, void*) {
   event.key.repeat = key->repeat ? 1 : 0;
   event.key.keysym.scancode = game->scancode;
   event.key.keysym.sym = SDL_GetKeyFromScancode(game->scancode);
+  // Shift+1 saves where 1 loads.
+  event.key.keysym.mod = key->shiftKey ? KMOD_LSHIFT : KMOD_NONE;
   if (SDL_Window* window = SDL_GetKeyboardFocus(); window != nullptr)
     event.key.windowID = SDL_GetWindowID(window);
   SDL_PushEvent(&event);
@@ -90,7 +112,8 @@ void prepare() {
   emscripten_set_blur_callback(kCanvas, nullptr, EM_FALSE, canvasBlurred);
 }
 
-void takeKeys() {
+void takeKeys(bool practice) {
+  practiceKeys = practice;
   // SDL's own handlers keep every key from the browser, but for text keys
   // while it takes text: Tab never leaves the canvas, F5 and Ctrl+R do not
   // reload. They are let go, and the game's keys taken here instead.

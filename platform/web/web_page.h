@@ -12,9 +12,10 @@ namespace platform::web_page {
 void prepare();
 
 // The keyboard, once the host has started: the game's keys (Space, W, A, D,
-// Q, Enter, Escape, without Ctrl, Alt or Meta) go to the game and are kept
-// from the page; every other key is the browser's (Tab, F5, Ctrl+R).
-void takeKeys();
+// Q, Enter, Escape, without Ctrl, Alt or Meta), and the practice mode's when
+// `practice`, go to the game and are kept from the page; every other key is
+// the browser's (Tab, F5, Ctrl+R).
+void takeKeys(bool practice);
 
 // Calls `frame` once for every frame the browser shows, from now on.
 void runFrames(void (*frame)());
