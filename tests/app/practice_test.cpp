@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ghost.h"
+#include "app/overlay.h"
 #include "app/script_stream.h"
 #include "app/stage_routes.h"
 #include "app/timeline_recorder.h"
@@ -403,6 +404,51 @@ TEST(Ghost, IsThePlayersRunAgainDrawnFaintlyAndNeverTheGame) {
     EXPECT_EQ(call.x1, places[static_cast<std::size_t>(t)].first) << "time " << t;
     EXPECT_EQ(call.y1, places[static_cast<std::size_t>(t)].second) << "time " << t;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Practice, WatchingARecordingARewindPlaysItsOwnPassesAgain) {
+  const std::vector<PassInput> inputs = testing_support::randomPlay(21, 2500);
+  const std::vector<std::string> expected = straight(inputs);
+  KeysHost host;
+  FixedInput unused;
+  MainLoop loop{host, host.drawn, unused, testing_support::testImages(), texts::kJapanese};
+  testing_support::InputList recording(inputs);
+  PracticeSettings settings;
+  settings.watching = true;
+  Practice practice(loop, host, recording, host.drawn, settings);
+  trace::Writer writer{testing_support::testImages()};
+  std::vector<std::string> lines(inputs.size());
+  const auto frame = [&](std::uint32_t held) {
+    host.keys.held = held;
+    const Practice::Frame f = practice.frame();
+    if (f.ran >= 0) {
+      const std::span<const DrawCall> draws = host.drawn.calls();
+      lines[static_cast<std::size_t>(f.ran)] =
+          writer.line(f.ran, loop.mode(), loop.game() ? &*loop.game() : nullptr, &draws);
+    }
+    return f.alive;
+  };
+  for (int i = 0; i < 1500; ++i) frame(0);
+  for (int i = 0; i < 200; ++i) frame(heldBit(PracticeAction::Rewind));
+  EXPECT_EQ(practice.position(), 1100);
+  while (frame(0)) {
+  }
+  // The recording's passes ran again from where the rewind let go, and it
+  // ended where the recording does.
+  EXPECT_EQ(practice.position(), static_cast<long>(inputs.size()));
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(Overlay, ClockTextIsMinutesSecondsAndHundredths) {
+  const std::pair<long, const char*> cases[] = {
+      {0, "0:00.00"},    {1, "0:00.01"},    {59, "0:00.98"},      {60, "0:01.00"},
+      {3599, "0:59.98"}, {3600, "1:00.00"}, {216000, "60:00.00"},
+  };
+  for (const auto& [passes, text] : cases) EXPECT_EQ(overlay::clockText(passes), text) << passes;
 }
 
 }  // namespace
