@@ -458,3 +458,36 @@ TEST_F(WindowsWindow, ShowsTheHeadlessTitleTakesEnterAndAClickAndClosesWithStatu
 }
 
 }  // namespace
+
+namespace {
+
+// The practice mode under Wine: its keys reach it through Windows' keyboard.
+TEST_F(WindowsWindow, PracticeKeysPauseStepAndLoad) {
+  using namespace e2e;
+  window = start({"--scale", "1", "--practice"});
+  ASSERT_NE(window, 0u) << "no window appeared" << report();
+  ASSERT_TRUE(x.activate(window, kPatience)) << "the window could not be activated" << report();
+  ASSERT_FALSE(holdUntil("Return", playing).is_null()) << "Enter did not start play" << report();
+  ASSERT_TRUE(trace->waitForCount(trace->count() + 30, kPatience)) << report();
+  x.run("xdotool key p");
+  ASSERT_TRUE(trace->waitForQuiet(1, kPatience)) << "P did not pause" << report();
+  const long paused = trace->count();
+  x.run("xdotool key n");
+  ASSERT_TRUE(trace->waitForCount(paused + 1, kPatience)) << "N ran no pass" << report();
+  sleepMs(500);
+  EXPECT_EQ(trace->count(), paused + 1) << "N ran more than one pass" << report();
+  const json stepped = trace->waitFor([](const json&) { return true; }, kPatience, paused);
+  // Saved here, played on, loaded: the timeline goes back to the saved pass.
+  x.run("xdotool key shift+1 key p");
+  ASSERT_TRUE(trace->waitForCount(paused + 40, kPatience)) << "P did not go on" << report();
+  const long from = trace->count();
+  x.run("xdotool key 1");
+  const long saved = stepped["pass"].get<long>() + 1;
+  const json loaded =
+      trace->waitFor([&](const json& pass) { return pass["pass"] == saved; }, kPatience, from);
+  EXPECT_FALSE(loaded.is_null()) << "1 did not load the state saved at pass " << saved << report();
+  const ExitStatus closed = close(window);
+  EXPECT_TRUE(closed.exitedWith(0)) << "the game " << closed.describe() << report();
+}
+
+}  // namespace
