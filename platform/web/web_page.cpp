@@ -81,6 +81,10 @@ EM_JS(void, tellEnded, (int code), {
   if (Module["nupureoEnded"]) Module["nupureoEnded"](code);
 });
 
+EM_JS(void, tellDataWritten, (), {
+  if (Module["nupureoDataWritten"]) Module["nupureoDataWritten"]();
+});
+
 // clang-format on
 
 void prepare() {
@@ -124,6 +128,10 @@ void shown(long pass) {
 
 void ended(int code) {
   tellEnded(code);
+}
+
+void persistData() {
+  tellDataWritten();
 }
 
 }  // namespace platform::web_page
