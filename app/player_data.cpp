@@ -317,8 +317,7 @@ void Store::load() {
 }
 
 bool Store::write(const Bests& bests, const std::optional<Recording>& recording) {
-  // In this order, for a person who opens the file.
-  nlohmann::ordered_json file;
+  Json file;
   file["format"] = kFormat;
   file["game"] = NUPUREO_VERSION;
   if (bests.best) {
@@ -327,9 +326,9 @@ bool Store::write(const Bests& bests, const std::optional<Recording>& recording)
   } else {
     file["best"] = nullptr;
   }
-  file["segments"] = nlohmann::ordered_json::array();
+  file["segments"] = Json::array();
   for (const std::optional<long>& segment : bests.segments)
-    file["segments"].push_back(segment ? nlohmann::ordered_json(*segment) : nlohmann::ordered_json());
+    file["segments"].push_back(segment ? Json(*segment) : Json());
   if (recording) {
     file["recording"]["bytes"] = recording->bytes;
     file["recording"]["fnv1a64"] = recording->fingerprint;
