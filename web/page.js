@@ -17,6 +17,10 @@
 //                     without one: live play keeps to 60 passes a second)
 // A parameter the game cannot play with is refused with a message in these
 // terms.
+//
+// The player's data (the personal bests) is in the game's folder /data, kept
+// in the browser's IndexedDB: read before the game starts, saved each time
+// the game has written there.
 "use strict";
 
 (function () {
@@ -35,6 +39,8 @@
     exitCode: null,
     firstFrameMs: null,  // since the navigation began
     running: false,
+    dataKept: false,  // /data comes from IndexedDB and is saved there
+    dataSaves: 0,     // how many saves of /data have ended
   };
   window.nupureo = state;
 
@@ -223,6 +229,48 @@
   const data = download("nupureo.data").then((response) => response.arrayBuffer());
   const replayFile = replay === null ? null : download(replay).then((response) => response.arrayBuffer());
 
+  // /data in the browser's storage. Without IndexedDB (storage turned off
+  // for the site) or when it could not be read, the game plays all the same
+  // and its bests last until the page is closed; then nothing is saved, so
+  // that what the browser holds is not replaced by this visit's alone.
+  function keepData() {
+    const unkept = "nupureo: the personal bests are kept only until the page is closed: ";
+    Module.FS_mkdir("/data");
+    if (typeof indexedDB !== "object" || indexedDB === null) {
+      console.error(unkept + "this browser gives the page no IndexedDB (is storage turned off for the site?)");
+      return;
+    }
+    Module.FS_mount(Module.IDBFS, {}, "/data");
+    Module.addRunDependency("data");
+    Module.FS_syncfs(true, (error) => {
+      if (error) console.error(unkept + `the browser's IndexedDB could not be read (${error})`);
+      state.dataKept = !error;
+      Module.removeRunDependency("data");
+    });
+  }
+  // One save at a time; a write during one is saved by another after it.
+  let saving = false;
+  let saveAgain = false;
+  let saveFailed = false;
+  function saveData() {
+    if (!state.dataKept) return;
+    if (saving) {
+      saveAgain = true;
+      return;
+    }
+    saving = true;
+    saveAgain = false;
+    Module.FS_syncfs(false, (error) => {
+      saving = false;
+      ++state.dataSaves;
+      if (error && !saveFailed)
+        console.error(`nupureo: the personal bests could not be saved in the browser's IndexedDB (${error}): ` +
+                      "they are kept until the page is closed; the next best is tried again");
+      saveFailed = !!error;
+      if (saveAgain) saveData();
+    });
+  }
+
   const stderr = [];
   window.Module = {
     canvas: canvas,
@@ -235,6 +283,7 @@
     preRun: [
       () => {
         // The file functions by the names that outlive the Closure Compiler's renaming.
+        keepData();
         // What did not come stops the game before it starts, with its own message.
         Module.FS_createPath("/", "fonts", true, true);
         Module.FS_createPreloadedFile("/fonts", "nupureo-gothic.ttf", "nupureo-gothic.ttf", true, false, null, () =>
@@ -291,6 +340,7 @@
         state.shots[pass] = pixels;
       }
     },
+    nupureoDataWritten: saveData,
     nupureoEnded: (code) => {
       state.running = false;
       state.exitCode = code;

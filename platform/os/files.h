@@ -53,6 +53,9 @@ bool syncFile(int fd);
 // Puts `from` in the place of `to`, replacing it at once: a reader sees the
 // old file or the new one, never a part of either.
 bool renameFile(const std::string& from, const std::string& to);
+// Puts `from` (a file or a folder) at `to` only while nothing is there: an
+// existing `to` is never replaced (false with EEXIST).
+bool renameUnlessTaken(const std::string& from, const std::string& to);
 // The size of an open regular file, or -1.
 std::int64_t fileSizeOf(int fd);
 bool closeFile(int fd);

@@ -86,6 +86,21 @@ bool renameFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool renameUnlessTaken(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  // A file system that cannot rename so says EINVAL; the look below does instead.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  // Not at once: only good where no other program makes `to` meanwhile (a lock is held).
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 std::int64_t fileSizeOf(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return -1;

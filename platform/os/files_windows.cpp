@@ -93,6 +93,16 @@ bool renameFile(const std::string& from, const std::string& to) {
   return false;
 }
 
+bool renameUnlessTaken(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING Windows refuses a name that is taken.
+  if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = ::GetLastError();
+  errno = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST
+          : error == ERROR_ACCESS_DENIED                              ? EACCES
+                                                                      : EIO;
+  return false;
+}
+
 std::int64_t fileSizeOf(int fd) {
   struct _stat64 st {};
   if (::_fstat64(fd, &st) != 0) return -1;

@@ -13,6 +13,12 @@ namespace platform {
 
 namespace {
 
+// The names a file is written under before it is renamed into place.
+constexpr int kTemporaryNames = 100;
+std::string temporaryName(const std::string& target, int attempt) {
+  return target + ".nupureo-" + std::to_string(attempt) + ".tmp";
+}
+
 // Writes all of `bytes` at the descriptor's offset; 0, or the errno.
 int writeAll(int fd, std::string_view bytes, bool seekable) {
   std::size_t done = 0;
@@ -59,8 +65,8 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
   // A leftover of a run that was killed, or another nupureo's, is not touched.
   std::string temporary;
   int fd = -1;
-  for (int attempt = 1; fd < 0 && attempt <= 100; ++attempt) {
-    temporary = target + ".nupureo-" + std::to_string(attempt) + ".tmp";
+  for (int attempt = 1; fd < 0 && attempt <= kTemporaryNames; ++attempt) {
+    temporary = temporaryName(target, attempt);
     fd = openForWriting(temporary, true);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -84,6 +90,11 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
     return failed(path, code, error);
   }
   return true;
+}
+
+void removeLeftovers(const std::string& path) {
+  const std::string target = followLinks(path);
+  for (int attempt = 1; attempt <= kTemporaryNames; ++attempt) removeFile(temporaryName(target, attempt));
 }
 
 }  // namespace platform

@@ -14,4 +14,9 @@ namespace platform {
 // is empty when a stop request called the writing off.
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error);
 
+// Removes the temporary files that writes of `path` killed half-way left
+// beside it. Only for a caller that knows nobody is writing it now (it holds
+// a lock that every writer of the file takes).
+void removeLeftovers(const std::string& path);
+
 }  // namespace platform

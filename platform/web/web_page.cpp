@@ -103,6 +103,10 @@ EM_JS(void, tellEnded, (int code), {
   if (Module["nupureoEnded"]) Module["nupureoEnded"](code);
 });
 
+EM_JS(void, tellDataWritten, (), {
+  if (Module["nupureoDataWritten"]) Module["nupureoDataWritten"]();
+});
+
 // clang-format on
 
 void prepare() {
@@ -147,6 +151,10 @@ void shown(long pass) {
 
 void ended(int code) {
   tellEnded(code);
+}
+
+void persistData() {
+  tellDataWritten();
 }
 
 }  // namespace platform::web_page

@@ -31,4 +31,8 @@ void shown(long pass);
 // The run is over, with the exit code the desktop program would give.
 void ended(int code);
 
+// The game wrote the player's files in /data: the page has the browser keep
+// them (IndexedDB), after the game's call returns.
+void persistData();
+
 }  // namespace platform::web_page

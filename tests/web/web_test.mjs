@@ -14,6 +14,8 @@
 //   keys      the browser's own keys at the game stay the browser's
 //   messages  what the page says when the game cannot run
 //   budget    the download's size and the first title frame's time
+//   data      the player's data folder, /data, kept in IndexedDB across a
+//             reload; without IndexedDB the game still plays
 //
 // Prints what it checked; exits 1 with the reasons on a failure.
 import { spawnSync } from "node:child_process";
@@ -430,6 +432,97 @@ const cases = {
         await page.close();
       }
     }, { missing, files });
+  },
+
+  async data() {
+    // A bests.json as the game writes it: it must come back as it went.
+    const bests = JSON.stringify({ format: 1, game: "web test", best: { splits: [0, 3000, 7000], total: 9000 },
+                                   segments: [2500, 4000, 2000], recording: null }, null, 2) + "\n";
+    // What /data holds as the game starts: read as the runtime calls the page
+    // back to start it, after every run dependency (the font, the images) is met.
+    const noteDataAtStart = () => {
+      let module;
+      Object.defineProperty(window, "Module", {
+        configurable: true,
+        get: () => module,
+        set: (value) => {
+          module = value;
+          const started = value.onRuntimeInitialized;
+          value.onRuntimeInitialized = () => {
+            try {
+              window.dataAtStart = new TextDecoder().decode(value.FS_readFile("/data/bests.json"));
+            } catch {
+              window.dataAtStart = null;
+            }
+            started();
+          };
+        },
+      });
+    };
+    // The page's own errors: not the browser's note that the server has no favicon.ico.
+    const isPageError = (line) => line.type() === "error" && !(line.location().url || "").endsWith("/favicon.ico");
+    const started = (page) => page.waitForFunction(() => window.nupureo.running && window.nupureo.trace.length > 0,
+                                                   { timeout: 30_000 }).then(() => true, () => false);
+    await withBrowser(async (browser, base) => {
+      const page = await browser.newPage();
+      const errors = [];
+      const consoleErrors = [];
+      page.on("pageerror", (error) => errors.push(String(error)));
+      page.on("console", (line) => { if (isPageError(line)) consoleErrors.push(line.text()); });
+      await page.evaluateOnNewDocument(noteDataAtStart);
+      await page.goto(`${base}?trace=1`);
+      check(await started(page), "the page did not start the game");
+      check(await page.evaluate(() => window.dataAtStart === null), "a new browser's /data already holds bests.json");
+      check(await page.evaluate(() => window.nupureo.dataKept), "the page does not keep /data in IndexedDB");
+      // Written into /data as the game writes, then saved as the game has it saved.
+      await page.evaluate((text) => {
+        Module.FS_createDataFile("/data", "bests.json", text, true, true, false);
+        Module.nupureoDataWritten();
+      }, bests);
+      const saved = await page.waitForFunction(() => window.nupureo.dataSaves >= 1, { timeout: 30_000 })
+        .then(() => true, () => false);
+      check(saved, "the page never finished saving /data");
+      // In the browser's own storage, where the next visit finds it.
+      const stored = await page.evaluate(() => new Promise((resolve) => {
+        const open = indexedDB.open("/data");
+        open.onerror = () => resolve(`not opened: ${open.error}`);
+        open.onsuccess = () => {
+          const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get("/data/bests.json");
+          get.onerror = () => resolve(`not read: ${get.error}`);
+          get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : "not there");
+        };
+      }));
+      check(stored === bests, `IndexedDB holds ${JSON.stringify(stored)} for /data/bests.json, not what was saved`);
+      await page.reload();
+      check(await started(page), "the reloaded page did not start the game");
+      const atStart = await page.evaluate(() => window.dataAtStart);
+      check(atStart === bests, `after a reload the game starts with ${JSON.stringify(atStart)} in /data/bests.json`);
+      check(errors.length === 0 && consoleErrors.length === 0,
+            `the page failed: ${errors.join(" ")} ${consoleErrors.join(" ")}`);
+      if (failures.length === 0)
+        console.log("/data/bests.json, saved after the game's write, is in IndexedDB and in /data as the " +
+                    "reloaded game starts");
+      await page.close();
+
+      // Storage turned off: the game plays, and the page says the bests last only the visit.
+      const closed = await browser.newPage();
+      const said = [];
+      closed.on("pageerror", (error) => said.push(String(error)));
+      closed.on("console", (line) => { if (isPageError(line)) said.push(line.text()); });
+      await closed.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, "indexedDB", { configurable: true, get: () => undefined });
+      });
+      await closed.goto(`${base}?trace=1`);
+      check(await started(closed), "without IndexedDB the page did not start the game");
+      await closed.evaluate(() => Module.nupureoDataWritten());
+      const kept = await closed.evaluate(() => ({ kept: window.nupureo.dataKept, saves: window.nupureo.dataSaves }));
+      check(!kept.kept && kept.saves === 0, `without IndexedDB the page says ${JSON.stringify(kept)}`);
+      const told = said.length === 1 && said[0].includes("kept only until the page is closed") &&
+                   said[0].includes("IndexedDB");
+      if (check(told, `without IndexedDB the page says ${JSON.stringify(said)}`))
+        console.log(`without IndexedDB the game plays; the page says: ${said[0]}`);
+      await closed.close();
+    });
   },
 
   async budget() {

@@ -1,0 +1,41 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/os/player_folder.h"
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The variable's value when it is an absolute path, else "".
+std::string absoluteVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || !fs::path(value).is_absolute()) return {};
+  return value;
+}
+
+}  // namespace
+
+std::string playerDataFolder() {
+  // A relative XDG_DATA_HOME is to be ignored, as an unset one.
+  fs::path data = absoluteVariable("XDG_DATA_HOME");
+  if (data.empty()) {
+    const std::string home = absoluteVariable("HOME");
+    if (home.empty()) return {};
+    data = fs::path(home) / ".local" / "share";
+  }
+  return (data / "nupureo").lexically_normal().string();
+}
+
+std::string whyNoPlayerDataFolder() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == 0) return "HOME is not set";
+  if (!fs::path(home).is_absolute()) return "HOME is not an absolute path";
+  return "none was given";
+}
+
+void keepPlayerData() {}
+
+}  // namespace platform

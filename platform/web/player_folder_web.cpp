@@ -1,0 +1,21 @@
+// In the web page the player's files are in /data, which the page keeps in
+// the browser's IndexedDB (web/page.js): read from there before the game
+// starts, and written back when the game asks.
+#include "platform/os/player_folder.h"
+#include "platform/web/web_page.h"
+
+namespace platform {
+
+std::string playerDataFolder() {
+  return "/data";
+}
+
+std::string whyNoPlayerDataFolder() {
+  return "the page has no /data";
+}
+
+void keepPlayerData() {
+  web_page::persistData();
+}
+
+}  // namespace platform
