@@ -48,7 +48,8 @@ std::string clockText(long passes) {
   return text;
 }
 
-void drawTimer(platform::Canvas& canvas, const RunClock& clock, long shownPass, const Comparison& best) {
+void drawTimer(platform::Canvas& canvas, const RunClock& clock, long shownPass, const Comparison& best,
+               bool newBest) {
   constexpr int kRight = platform::kScreenWidth - 4;
   const long now = clock.at(shownPass);
   const std::string head =
@@ -70,7 +71,10 @@ void drawTimer(platform::Canvas& canvas, const RunClock& clock, long shownPass, 
     if (bestSplit && stage > 1) line += "  best " + clockText(*bestSplit);
     label(canvas, kRight - widthOf(line), 2 + stage * kLine, line, colour);
   }
-  if (best.total) {
+  if (newBest) {
+    const std::string line = "a personal best!";
+    label(canvas, kRight - widthOf(line), 2 + 4 * kLine, line, kBest);
+  } else if (best.total) {
     const std::string line = "goal best " + clockText(*best.total);
     label(canvas, kRight - widthOf(line), 2 + 4 * kLine, line, kDim);
   }

@@ -26,7 +26,9 @@ struct Comparison {
 
 // Top right: the time of the shown pass and the pass count, then a line a
 // stage with its split, and the best's beside it.
-void drawTimer(platform::Canvas& canvas, const RunClock& clock, long shownPass, const Comparison& best);
+// `newBest`: the run that just finished is the new personal best.
+void drawTimer(platform::Canvas& canvas, const RunClock& clock, long shownPass, const Comparison& best,
+               bool newBest = false);
 
 // Bottom left: the keys and buttons held (lit), the cursor's place, the pass.
 void drawInput(platform::Canvas& canvas, const platform::PassInput& input, long pass);

@@ -10,6 +10,7 @@
 #include "app/main_loop.h"
 #include "app/output_checks.h"
 #include "app/overlay.h"
+#include "app/player_data.h"
 #include "app/practice.h"
 #include "app/recorder.h"
 #include "app/run_outputs.h"
@@ -42,6 +43,28 @@ int startUpError(const std::string& message, bool window) {
   return kExitStartUp;
 }
 
+// What the timer shows beside its splits: the best run's.
+overlay::Comparison comparisonOf(const player_data::Bests& bests) {
+  overlay::Comparison best;
+  if (!bests.best) return best;
+  best.splits = {0, bests.best->splits[1], bests.best->splits[2]};
+  best.total = bests.best->total;
+  return best;
+}
+
+// The best run's recording as a ghost, or none (no best yet, or a recording
+// that does not parse: the store put aside what it found damaged).
+std::optional<Ghost> ghostOf(const std::string& recording, const images::Table& table) {
+  if (recording.empty()) return std::nullopt;
+  std::vector<script::Line> lines;
+  std::string error;
+  if (!script::parse(recording, "the best run's recording", lines, error)) return std::nullopt;
+  std::vector<platform::PassInput> inputs;
+  for (const script::Line& line : lines)
+    inputs.insert(inputs.end(), static_cast<std::size_t>(line.passes), line.input);
+  return Ghost(table, std::move(inputs));
+}
+
 }  // namespace
 
 // Declared in the order they are made: each may refer to those above it.
@@ -59,8 +82,10 @@ struct Run::State {
   // The practice mode, and what it draws over the game (only when asked for).
   std::optional<Practice> practice;
   std::optional<script::TimelineRecorder> timelineRecorder;
+  std::optional<player_data::Store> bests;
   std::optional<Ghost> ghost;
   overlay::Comparison best;
+  bool newBest = false;  // the last run finished was a personal best
   bool running = false;
   bool writing = true;
 
@@ -180,6 +205,14 @@ int Run::start() {
       std::cerr << "nupureo: the input ran out before stage " << options.stage << " began\n";
       return kExitUsage;
     }
+    // The personal bests beside the timer, and the best run for the ghost.
+    if (options.timer || options.ghost) {
+      s.bests.emplace(player_data::dataFolder(), [](const std::string& line) {
+        std::cerr << "nupureo: " << quote::printable(line) << "\n";
+      });
+      s.best = comparisonOf(s.bests->bests());
+      if (options.ghost) s.ghost = ghostOf(s.bests->ghost(), s.table);
+    }
   }
   // Losing the display mid-game ends the run at once, its outputs closed
   // on whole lines.
@@ -214,6 +247,16 @@ bool Run::practiseStep() {
     s.writing = s.writing &&
                 s.timelineRecorder->sync(practice.timeline(), practice.position(), practice.takeChangedFrom(),
                                          practice.loads(), practice.rewinds());
+  // A run that reached the goal with no practice tool may be a personal best.
+  if (const std::optional<RunClock> run = practice.takeFinishedRun(); run && !run->practised && s.bests) {
+    const player_data::Run finished{{run->splits[0], run->splits[1], run->splits[2]}, run->total};
+    std::string recording = script::headerLine(0, 0);
+    const Timeline& timeline = practice.timeline();
+    for (long pass = run->playStart; pass <= run->playStart + run->total && pass < timeline.size(); ++pass)
+      recording += script::runLine(1, timeline[pass]);
+    s.newBest = s.bests->offer(finished, recording).total;
+    s.best = comparisonOf(s.bests->bests());
+  }
   drawOverlays();
   return true;
 }
@@ -225,7 +268,7 @@ void Run::drawOverlays() {
   const long shown = practice.position() - 1;
   const RunClock& clock = practice.clock();
   if (s.ghost && clock.playStart >= 0) s.ghost->drawAt(shown - clock.playStart, over);
-  if (s.options.timer) overlay::drawTimer(over, clock, shown, s.best);
+  if (s.options.timer) overlay::drawTimer(over, clock, shown, s.best, s.newBest && clock.total >= 0);
   if (s.options.showInput && practice.shownInput() != nullptr)
     overlay::drawInput(over, *practice.shownInput(), shown);
   if (s.options.practice) overlay::drawStatus(over, practice.status());
