@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/best_run.h"
 #include "app/draw_log.h"
 #include "app/ghost.h"
 #include "app/image_folders.h"
@@ -50,19 +51,6 @@ overlay::Comparison comparisonOf(const player_data::Bests& bests) {
   best.splits = {0, bests.best->splits[1], bests.best->splits[2]};
   best.total = bests.best->total;
   return best;
-}
-
-// The best run's recording as a ghost, or none (no best yet, or a recording
-// that does not parse: the store put aside what it found damaged).
-std::optional<Ghost> ghostOf(const std::string& recording, const images::Table& table) {
-  if (recording.empty()) return std::nullopt;
-  std::vector<script::Line> lines;
-  std::string error;
-  if (!script::parse(recording, "the best run's recording", lines, error)) return std::nullopt;
-  std::vector<platform::PassInput> inputs;
-  for (const script::Line& line : lines)
-    inputs.insert(inputs.end(), static_cast<std::size_t>(line.passes), line.input);
-  return Ghost(table, std::move(inputs));
 }
 
 }  // namespace
@@ -211,7 +199,12 @@ int Run::start() {
         std::cerr << "nupureo: " << quote::printable(line) << "\n";
       });
       s.best = comparisonOf(s.bests->bests());
-      if (options.ghost) s.ghost = ghostOf(s.bests->ghost(), s.table);
+      // A recording that does not parse gives no ghost: the store put aside
+      // what it found damaged.
+      if (const std::optional<player_data::Run>& run = s.bests->bests().best; options.ghost && run)
+        if (std::vector<platform::PassInput> play = best_run::playOf(s.bests->ghost(), run->total);
+            !play.empty())
+          s.ghost.emplace(s.table, std::move(play));
     }
   }
   // Losing the display mid-game ends the run at once, its outputs closed
@@ -247,14 +240,12 @@ bool Run::practiseStep() {
     s.writing = s.writing &&
                 s.timelineRecorder->sync(practice.timeline(), practice.position(), practice.takeChangedFrom(),
                                          practice.loads(), practice.rewinds());
-  // A run that reached the goal with no practice tool may be a personal best.
-  if (const std::optional<RunClock> run = practice.takeFinishedRun(); run && !run->practised && s.bests) {
-    const player_data::Run finished{{run->splits[0], run->splits[1], run->splits[2]}, run->total};
-    std::string recording = script::headerLine(0, 0);
-    const Timeline& timeline = practice.timeline();
-    for (long pass = run->playStart; pass <= run->playStart + run->total && pass < timeline.size(); ++pass)
-      recording += script::runLine(1, timeline[pass]);
-    s.newBest = s.bests->offer(finished, recording).total;
+  // A run played here that reached the goal with no practice tool may be a
+  // personal best; a recording watched is nobody's run.
+  if (const std::optional<RunClock> run = practice.takeFinishedRun();
+      run && !run->practised && !s.replay && s.bests) {
+    s.newBest =
+        s.bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice.timeline())).total;
     s.best = comparisonOf(s.bests->bests());
   }
   drawOverlays();

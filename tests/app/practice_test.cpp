@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/best_run.h"
 #include "app/ghost.h"
 #include "app/overlay.h"
+#include "app/recorder.h"
 #include "app/script_stream.h"
 #include "app/stage_routes.h"
 #include "app/timeline_recorder.h"
@@ -103,6 +105,25 @@ struct Session {
   trace::Writer writer{testing_support::testImages()};
   std::vector<std::string> lines;  // the last line each pass had
 };
+
+// The committed play-through's inputs, pass by pass.
+std::vector<PassInput> clearInputs() {
+  std::vector<script::Line> clear;
+  std::string error;
+  EXPECT_TRUE(script::load(std::string(NUPUREO_REPLAYS) + "/clear.txt", clear, error)) << error;
+  std::vector<PassInput> inputs;
+  for (const script::Line& line : clear)
+    inputs.insert(inputs.end(), static_cast<std::size_t>(line.passes), line.input);
+  return inputs;
+}
+
+// The run the inputs finish, if they reach the goal.
+std::optional<RunClock> finishedRun(Session& session) {
+  std::optional<RunClock> finished;
+  while (session.frame().alive)
+    if (auto run = session.practice.takeFinishedRun()) finished = run;
+  return finished;
+}
 
 // The trace lines of a straight run of the inputs.
 std::vector<std::string> straight(const std::vector<PassInput>& inputs) {
@@ -221,12 +242,7 @@ TEST(Practice, PauseStepsAndSlowMotionRunThePassesOfTheStraightRun) {
 TEST(Practice, TheClockStartsAtZeroWithPlayAndSplitsOnThePassTheStageChanges) {
   // The committed play-through, checked against what its own trace says.
   const std::vector<PassInput>& route = stage_routes::inputs();
-  std::vector<PassInput> inputs;
-  std::vector<script::Line> clear;
-  std::string error;
-  ASSERT_TRUE(script::load(std::string(NUPUREO_REPLAYS) + "/clear.txt", clear, error)) << error;
-  for (const script::Line& line : clear)
-    inputs.insert(inputs.end(), static_cast<std::size_t>(line.passes), line.input);
+  const std::vector<PassInput> inputs = clearInputs();
   ASSERT_GT(inputs.size(), route.size());
 
   Session session(inputs);
@@ -257,6 +273,42 @@ TEST(Practice, TheClockStartsAtZeroWithPlayAndSplitsOnThePassTheStageChanges) {
   EXPECT_EQ(finished->playStart + finished->splits[2], stage3);
   EXPECT_EQ(finished->playStart + finished->total, goal);
   EXPECT_FALSE(finished->practised);
+}
+
+TEST(Practice, ABestRunsRecordingReplaysToItsGoalAndGivesTheGhostItsPlay) {
+  const std::vector<PassInput> inputs = clearInputs();
+  Session session(inputs);
+  const std::optional<RunClock> run = finishedRun(session);
+  ASSERT_TRUE(run.has_value());
+  ASSERT_FALSE(run->practised);
+  const player_data::Run splits = best_run::splitsOf(*run);
+  EXPECT_EQ(splits.splits, run->splits);
+  EXPECT_EQ(splits.total, run->total);
+
+  // The recording is the timeline from the title to the goal, and replays
+  // straight to the same run.
+  const std::string recording = best_run::recordingOf(*run, session.practice.timeline());
+  EXPECT_EQ(recording.rfind(script::headerLine(0, 0), 0), 0u);
+  std::vector<script::Line> lines;
+  std::string error;
+  ASSERT_TRUE(script::parse(recording, "recording", lines, error)) << error;
+  std::vector<PassInput> recorded;
+  for (const script::Line& line : lines)
+    recorded.insert(recorded.end(), static_cast<std::size_t>(line.passes), line.input);
+  const auto goal = static_cast<std::size_t>(run->playStart + run->total);
+  ASSERT_EQ(recorded.size(), goal + 1);
+  EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), inputs.begin()));
+  EXPECT_LT(lines.size(), recorded.size() / 4) << "equal passes were not put in one line";
+  Session again(recorded);
+  EXPECT_EQ(finishedRun(again), run);
+
+  // The ghost is fed the play: from the pass play started to the goal.
+  const std::vector<PassInput> play = best_run::playOf(recording, run->total);
+  ASSERT_EQ(play.size(), static_cast<std::size_t>(run->total) + 1);
+  EXPECT_TRUE(std::equal(play.begin(), play.end(), inputs.begin() + run->playStart));
+  // A recording damaged or too short for the total feeds no ghost.
+  EXPECT_TRUE(best_run::playOf(recording.substr(0, recording.size() / 2) + "x\n", run->total).empty());
+  EXPECT_TRUE(best_run::playOf(recording, static_cast<long>(recorded.size())).empty());
 }
 
 TEST(Practice, AStageSelectedOrStartedAtIsReachedByTheGameItselfAndRestartsWhereItBegan) {
@@ -366,12 +418,7 @@ TEST(StageRoute, IsTheCommittedPlayThroughsBeginning) {
 
 TEST(Ghost, IsThePlayersRunAgainDrawnFaintlyAndNeverTheGame) {
   // The committed play-through's play, as a best run's recording holds it.
-  std::vector<script::Line> clear;
-  std::string error;
-  ASSERT_TRUE(script::load(std::string(NUPUREO_REPLAYS) + "/clear.txt", clear, error)) << error;
-  std::vector<PassInput> all;
-  for (const script::Line& line : clear)
-    all.insert(all.end(), static_cast<std::size_t>(line.passes), line.input);
+  const std::vector<PassInput> all = clearInputs();
   Session session(all);
   // Where each pass of play drew the player (a tick draws it first).
   std::vector<std::pair<int, int>> places;
