@@ -1,6 +1,7 @@
 #include "app/overlay.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace overlay {
 
@@ -27,10 +28,18 @@ int widthOf(const std::string& text) {
   return characters * kCharWidth;
 }
 
-// A line of text on a black ground that fits it.
+// A line of text on a black ground that fits it, a character at a time: the
+// clock and the numbers change every frame, and a host keeps each character
+// it has drawn ready, where it would make every new line afresh.
 void label(platform::Canvas& canvas, int x, int y, const std::string& text, Colour colour) {
   canvas.box(x - 2, y, x + widthOf(text) + 2, y + kLine, kGround, true);
-  canvas.text(x, y + 1, text, colour, kFont);
+  for (std::size_t from = 0; from < text.size(); x += kCharWidth) {
+    std::size_t to = from + 1;
+    while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+    if (text[from] != ' ')
+      canvas.text(x, y + 1, std::string_view(text).substr(from, to - from), colour, kFont);
+    from = to;
+  }
 }
 
 std::string signedClock(long passes) {
