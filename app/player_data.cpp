@@ -1,12 +1,15 @@
 #include "app/player_data.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -24,7 +27,7 @@ namespace player_data {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using Json = rapidjson::Value;
 
 // bests.json's layout; a file of a higher one is a newer game's.
 constexpr std::int64_t kFormat = 1;
@@ -73,9 +76,9 @@ std::string runProblem(const Run& run) {
 
 // A count of passes from the file: a whole number from `least` to kMostPasses.
 bool readCount(const Json& value, long least, long& count) {
-  if (!value.is_number_integer()) return false;
-  // An unsigned value past the signed range turns negative here, and is refused.
-  const std::int64_t n = value.get<std::int64_t>();
+  // A number past the signed range is not an Int64, and is refused.
+  if (!value.IsInt64()) return false;
+  const std::int64_t n = value.GetInt64();
   if (n < least || n > kMostPasses) return false;
   count = static_cast<long>(n);
   return true;
@@ -88,51 +91,52 @@ struct BestsFile {
   std::size_t recordingBytes = 0;
 };
 
+// The member of an object, or nullptr.
+const Json* member(const Json& object, const char* name) {
+  const auto at = object.FindMember(name);
+  return at == object.MemberEnd() ? nullptr : &at->value;
+}
+
 // Reads bests.json's text; what is wrong with it ("" when nothing is).
 std::string parseBests(std::string_view text, BestsFile& out) {
   if (text.empty()) return "is empty";
-  const Json file = Json::parse(text, nullptr, false);
-  if (file.is_discarded()) return "is not JSON";
-  if (!file.is_object()) return "is damaged (not a JSON object)";
-  const auto field = [&](const char* name) -> const Json* {
-    const auto at = file.find(name);
-    return at == file.end() ? nullptr : &*at;
-  };
-  const Json* format = field("format");
-  // A count past the signed range turns negative here, and is refused.
-  if (format == nullptr || !format->is_number_integer() || format->get<std::int64_t>() < 1)
+  rapidjson::Document file;
+  if (file.Parse(text.data(), text.size()).HasParseError()) return "is not JSON";
+  if (!file.IsObject()) return "is damaged (not a JSON object)";
+  const Json* format = member(file, "format");
+  if (format == nullptr || !format->IsInt64() || format->GetInt64() < 1)
     return "is damaged (no format number)";
-  if (format->get<std::int64_t>() > kFormat) {
-    out.newerFormat = format->get<std::int64_t>();
+  if (format->GetInt64() > kFormat) {
+    out.newerFormat = format->GetInt64();
     return {};
   }
-  const Json* game = field("game");
-  if (game == nullptr || !game->is_string()) return "is damaged (no game version)";
+  const Json* game = member(file, "game");
+  if (game == nullptr || !game->IsString()) return "is damaged (no game version)";
 
-  const Json* best = field("best");
-  if (best == nullptr || !(best->is_null() || best->is_object())) return "is damaged (no best run)";
-  if (best->is_object()) {
+  const Json* best = member(file, "best");
+  if (best == nullptr || !(best->IsNull() || best->IsObject())) return "is damaged (no best run)";
+  if (best->IsObject()) {
     Run run;
-    const auto splits = best->find("splits");
-    const auto total = best->find("total");
-    if (splits == best->end() || !splits->is_array() || splits->size() != 3)
+    const Json* splits = member(*best, "splits");
+    const Json* total = member(*best, "total");
+    if (splits == nullptr || !splits->IsArray() || splits->Size() != 3)
       return "is damaged (the best run's splits are not 3 counts)";
-    for (std::size_t i = 0; i < 3; ++i)
+    for (rapidjson::SizeType i = 0; i < 3; ++i)
       if (!readCount((*splits)[i], 0, run.splits[i]))
         return "is damaged (a split of the best run is not a count of passes)";
-    if (total == best->end() || !readCount(*total, 1, run.total))
+    if (total == nullptr || !readCount(*total, 1, run.total))
       return "is damaged (the best run's total is not a count of passes)";
     if (!runProblem(run).empty()) return "is damaged (the best run's stages do not follow one another)";
     out.bests.best = run;
   }
 
-  const Json* segments = field("segments");
-  if (segments == nullptr || !segments->is_array() || segments->size() != 3)
+  const Json* segments = member(file, "segments");
+  if (segments == nullptr || !segments->IsArray() || segments->Size() != 3)
     return "is damaged (the segments are not 3)";
-  for (std::size_t i = 0; i < 3; ++i) {
+  for (rapidjson::SizeType i = 0; i < 3; ++i) {
     const Json& value = (*segments)[i];
     long count = 0;
-    if (value.is_null()) continue;
+    if (value.IsNull()) continue;
     if (!readCount(value, 1, count)) return "is damaged (a best segment is not a count of passes)";
     out.bests.segments[i] = count;
   }
@@ -144,18 +148,18 @@ std::string parseBests(std::string_view text, BestsFile& out) {
     if (!matches) return "is damaged (its best segments do not go with its best run)";
   }
 
-  const Json* recording = field("recording");
-  if (recording == nullptr || !(recording->is_null() || recording->is_object()))
+  const Json* recording = member(file, "recording");
+  if (recording == nullptr || !(recording->IsNull() || recording->IsObject()))
     return "is damaged (no recording's entry)";
-  if (recording->is_object()) {
-    const auto bytes = recording->find("bytes");
-    const auto fingerprint = recording->find("fnv1a64");
-    if (!out.bests.best || bytes == recording->end() || !bytes->is_number_unsigned() ||
-        bytes->get<std::uint64_t>() > kMostRecordingBytes || fingerprint == recording->end() ||
-        !fingerprint->is_string() || !isFingerprint(fingerprint->get<std::string>()))
+  if (recording->IsObject()) {
+    const Json* bytes = member(*recording, "bytes");
+    const Json* fingerprint = member(*recording, "fnv1a64");
+    if (!out.bests.best || bytes == nullptr || !bytes->IsUint64() ||
+        bytes->GetUint64() > kMostRecordingBytes || fingerprint == nullptr || !fingerprint->IsString() ||
+        !isFingerprint(fingerprint->GetString()))
       return "is damaged (its recording's entry is not one)";
-    out.recordingBytes = static_cast<std::size_t>(bytes->get<std::uint64_t>());
-    out.recordingFingerprint = fingerprint->get<std::string>();
+    out.recordingBytes = static_cast<std::size_t>(bytes->GetUint64());
+    out.recordingFingerprint = fingerprint->GetString();
   }
   return {};
 }
@@ -258,6 +262,7 @@ bool Store::setAside(const std::string& path, const std::string& cause, const ch
     const std::string aside = path + ".bad" + (n == 1 ? std::string() : "." + std::to_string(n));
     if (platform::renameUnlessTaken(path, aside)) {
       warn_(quote::path(path) + " " + cause + ": put aside as " + quote::path(aside) + "; " + after);
+      platform::keepPlayerData();
       return true;
     }
     code = errno;
@@ -317,26 +322,47 @@ void Store::load() {
 }
 
 bool Store::write(const Bests& bests, const std::optional<Recording>& recording) {
-  Json file;
-  file["format"] = kFormat;
-  file["game"] = NUPUREO_VERSION;
+  // The members in the order of their names, as the game has always written them.
+  rapidjson::StringBuffer text;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> file(text);
+  file.SetIndent(' ', 2);
+  file.StartObject();
+  file.Key("best");
   if (bests.best) {
-    file["best"]["splits"] = bests.best->splits;
-    file["best"]["total"] = bests.best->total;
+    file.StartObject();
+    file.Key("splits");
+    file.StartArray();
+    for (const long split : bests.best->splits) file.Int64(split);
+    file.EndArray();
+    file.Key("total");
+    file.Int64(bests.best->total);
+    file.EndObject();
   } else {
-    file["best"] = nullptr;
+    file.Null();
   }
-  file["segments"] = Json::array();
-  for (const std::optional<long>& segment : bests.segments)
-    file["segments"].push_back(segment ? Json(*segment) : Json());
+  file.Key("format");
+  file.Int64(kFormat);
+  file.Key("game");
+  file.String(NUPUREO_VERSION);
+  file.Key("recording");
   if (recording) {
-    file["recording"]["bytes"] = recording->bytes;
-    file["recording"]["fnv1a64"] = recording->fingerprint;
+    file.StartObject();
+    file.Key("bytes");
+    file.Uint64(recording->bytes);
+    file.Key("fnv1a64");
+    file.String(recording->fingerprint.c_str());
+    file.EndObject();
   } else {
-    file["recording"] = nullptr;
+    file.Null();
   }
+  file.Key("segments");
+  file.StartArray();
+  for (const std::optional<long>& segment : bests.segments) segment ? file.Int64(*segment) : file.Null();
+  file.EndArray();
+  file.EndObject();
   std::string error;
-  if (platform::writeWholeFile(bestsPath_, file.dump(2) + "\n", error)) return true;
+  if (platform::writeWholeFile(bestsPath_, std::string(text.GetString(), text.GetSize()) + "\n", error))
+    return true;
   warn_((error.empty() ? quote::path(bestsPath_) + ": the game was stopped while writing it" : error) +
         ": this run's result is not kept");
   return false;
