@@ -362,10 +362,45 @@ const cases = {
         const down = seen.find((e) => e.type === "keydown" && e.code === key);
         check(down && down.kept, `the game's ${key} is not kept from the browser: ${JSON.stringify(seen)}`);
       }
+      // Without the practice mode its keys are the browser's.
+      const practiceKeys = ["KeyP", "KeyR", "Digit1", "Backspace", "BracketLeft", "KeyG"];
+      for (const key of practiceKeys) {
+        const { seen } = await press([key]);
+        check(!seen.some((e) => e.kept), `without ?practice=1 ${key} is kept from the browser`);
+      }
       check(errors.length === 0, `the page failed: ${errors.join(" ")}`);
       if (failures.length === 0)
         console.log(`the browser keeps ${browsers.map((k) => k.join("+")).join(", ")} at the game ` +
                     `(Tab and Shift+Tab move the focus off it); the game keeps ${games.join(", ")}`);
+      await page.close();
+
+      // With it the game keeps them, and P pauses the game and goes on.
+      const practice = await openPage(browser, `${base}?trace=1&practice=1`);
+      const p = practice.page;
+      await p.waitForFunction(() => window.nupureo.trace.length > 10, { timeout: 30_000 });
+      await p.focus("#canvas");
+      await p.evaluate(() => {
+        window.keysSeen = [];
+        window.addEventListener("keydown", (event) => window.keysSeen.push({ code: event.code, kept: event.defaultPrevented }));
+      });
+      for (const key of practiceKeys.filter((k) => k !== "KeyP")) await p.keyboard.press(key);
+      const notKept = await p.evaluate(() => window.keysSeen.filter((e) => !e.kept).map((e) => e.code));
+      check(notKept.length === 0, `with ?practice=1 the page does not keep ${notKept.join(", ")}`);
+      const count = () => p.evaluate(() => window.nupureo.trace.length);
+      await p.keyboard.press("KeyP");
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      const pausedAt = await count();
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const stillAt = await count();
+      check(stillAt === pausedAt, `P did not pause the page's game: ${stillAt - pausedAt} passes ran in a second`);
+      await p.keyboard.press("KeyP");
+      const goesOn = await p.waitForFunction((n) => window.nupureo.trace.length > n + 20, { timeout: 30_000 }, stillAt)
+        .then(() => true, () => false);
+      check(goesOn, "P again did not set the page's game going");
+      check(practice.errors.length === 0, `the practice page failed: ${practice.errors.join(" ")}`);
+      if (failures.length === 0)
+        console.log(`${practiceKeys.join(", ")} are the browser's without ?practice=1 and the game's with it; ` +
+                    "P pauses the page's game and sets it going");
     });
   },
 
