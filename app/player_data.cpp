@@ -259,7 +259,8 @@ void Store::keepNothing(const std::string& reason) {
 bool Store::setAside(const std::string& path, const std::string& cause, const char* after) {
   int code = EEXIST;
   for (int n = 1; n <= kAsideNames && code == EEXIST; ++n) {
-    const std::string aside = path + ".bad" + (n == 1 ? std::string() : "." + std::to_string(n));
+    std::string aside = path + ".bad";
+    if (n > 1) aside += '.' + std::to_string(n);
     if (platform::renameUnlessTaken(path, aside)) {
       warn_(quote::path(path) + " " + cause + ": put aside as " + quote::path(aside) + "; " + after);
       platform::keepPlayerData();

@@ -1,0 +1,78 @@
+#pragma once
+// Which keys and controller buttons do what, and how the right stick moves
+// the cursor: the player's to choose (the settings file), the same on every
+// port. Keys and buttons are named as SDL names them (SDL_GetScancodeName:
+// "A", "Space", "Return", "Left Shift"; SDL_GameControllerGetStringForButton:
+// "a", "b", "x", "y", "back", "start", "leftshoulder", "dpleft" …), with the
+// stick directions "leftx-", "leftx+", "lefty-", "lefty+" (and the right
+// stick's) and the triggers "lefttrigger", "righttrigger" as buttons too.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/input.h"
+
+namespace platform {
+
+// What the game itself takes: each is one key bit or the left button of a pass.
+enum class GameAction : std::uint8_t {
+  Left,     // A
+  Right,    // D
+  Jump,     // Space
+  Up,       // W, which jumps too
+  Clear,    // Q: the green footholds go
+  Start,    // Enter
+  Back,     // Escape
+  Place,    // the left mouse button: a green foothold at the cursor
+  Precise,  // not the game's: the stick moves the cursor slower while held
+  Count
+};
+inline constexpr std::size_t kGameActions = static_cast<std::size_t>(GameAction::Count);
+inline constexpr std::size_t kPracticeActions = static_cast<std::size_t>(PracticeAction::Count);
+
+// The settings file's name of each action ("left", "save_1" …).
+const char* nameOf(GameAction action);
+const char* nameOf(PracticeAction action);
+
+struct Binding {
+  std::vector<std::string> keys;     // SDL key names; practice keys may start "Shift+"
+  std::vector<std::string> buttons;  // controller buttons, stick directions, triggers
+  bool operator==(const Binding&) const = default;
+};
+
+// The right stick moves the cursor by a number of picture pixels each pass,
+// never each frame, so that a hold moves it as far at any refresh rate.
+struct CursorFeel {
+  double speed = 9.0;       // pixels a pass at full tilt (the screen's width in about 1.2 s)
+  double deadzone = 0.2;    // of full tilt: a stick resting within it moves nothing
+  double curve = 2.0;       // tilt past the deadzone, 0 to 1, is raised to this: fine near the middle
+  double precision = 0.25;  // the speed's factor while Precise is held
+  bool operator==(const CursorFeel&) const = default;
+};
+
+struct Controls {
+  std::array<Binding, kGameActions> game;
+  std::array<Binding, kPracticeActions> practice;  // keys only: controllers drive the game
+  CursorFeel cursor;
+  bool operator==(const Controls&) const = default;
+
+  Binding& operator[](GameAction action) { return game[static_cast<std::size_t>(action)]; }
+  const Binding& operator[](GameAction action) const { return game[static_cast<std::size_t>(action)]; }
+  Binding& operator[](PracticeAction action) { return practice[static_cast<std::size_t>(action)]; }
+  const Binding& operator[](PracticeAction action) const {
+    return practice[static_cast<std::size_t>(action)];
+  }
+};
+
+// The game's own keys (A, D, Space, W, Q, Enter, Escape, the left button),
+// the practice keys as --help lists them, and the controller layout the
+// README shows.
+Controls defaultControls();
+
+// The key bit a game action sets (0 for Place and Precise).
+std::uint8_t keyBitOf(GameAction action);
+
+}  // namespace platform
