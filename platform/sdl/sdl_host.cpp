@@ -92,6 +92,7 @@ struct SdlHost::Impl {
   DrawList overlay, shownOverlay;      // and what is drawn over them
   bool practiceKeys = false;
   PracticeInput practice;
+  Controls controls = defaultControls();
   bool rendered = false;  // the render target holds frame's picture (and the overlay)
   bool renderedOverlay = false;
   bool repaint = true;  // the window must be drawn again, even if frame is unchanged
@@ -413,6 +414,10 @@ std::vector<std::uint32_t> SdlHost::readPixels() {
 
 bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
   return impl_->saveTo(pngPath, false, error);
+}
+
+void SdlHost::setControls(const Controls& controls) {
+  impl_->controls = controls;
 }
 
 void SdlHost::setPracticeKeys(bool on) {

@@ -12,6 +12,7 @@
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/input.h"
+#include "platform/pure/controls.h"
 #include "platform/pure/draw_list.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -58,6 +59,9 @@ class SdlHost final : public Host {
   // From now on the practice keys (platform/sdl/practice_keys.h) are taken
   // from the window's events, for takePracticeInput(); off, they do nothing.
   void setPracticeKeys(bool on);
+  // Which keys and controller buttons do what, and the stick cursor's feel
+  // (platform/pure/controls.h); defaultControls() until set.
+  void setControls(const Controls& controls);
   // The practice keys pressed since the last look, and those held now.
   PracticeInput takePracticeInput() override;
   // What is drawn over the game's picture in the window (a timer, the
