@@ -2,27 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
+
 namespace platform {
 
 namespace {
-
-struct ScanKey {
-  SDL_Scancode scancode;
-  KeyBit bit;
-};
-// Physical keys, so that the layout does not move them.
-constexpr ScanKey kScanKeys[] = {
-    {SDL_SCANCODE_RETURN, kBitEnter},  {SDL_SCANCODE_KP_ENTER, kBitEnter},
-    {SDL_SCANCODE_ESCAPE, kBitEscape}, {SDL_SCANCODE_SPACE, kBitSpace},
-    {SDL_SCANCODE_W, kBitW},           {SDL_SCANCODE_A, kBitA},
-    {SDL_SCANCODE_D, kBitD},           {SDL_SCANCODE_Q, kBitQ},
-};
-
-std::uint8_t keyBit(SDL_Scancode scancode) {
-  for (const ScanKey& k : kScanKeys)
-    if (k.scancode == scancode) return k.bit;
-  return 0;
-}
 
 std::uint8_t buttonBit(Uint8 button) {
   switch (button) {
@@ -39,6 +24,33 @@ std::uint8_t buttonBit(Uint8 button) {
 
 }  // namespace
 
+LiveInput::LiveInput() {
+  setControls(defaultControls());
+}
+
+void LiveInput::setControls(const Controls& controls) {
+  pads_.setControls(controls);
+  keyBindings_.clear();
+  // Physical keys (scancodes), so that the layout does not move them.
+  for (std::size_t a = 0; a < kGameActions; ++a) {
+    const auto action = static_cast<GameAction>(a);
+    const std::uint8_t button = action == GameAction::Place ? 1 : 0;
+    if (keyBitOf(action) == 0 && button == 0) continue;
+    for (const std::string& name : controls[action].keys) {
+      const SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str());
+      if (scancode != SDL_SCANCODE_UNKNOWN) keyBindings_.push_back({scancode, keyBitOf(action), button});
+    }
+  }
+}
+
+bool LiveInput::startControllers() {
+  return pads_.start();
+}
+
+void LiveInput::stopControllers() {
+  pads_.stop();
+}
+
 void LiveInput::attach(SDL_Window* window) {
   window_ = window;
   keys_ = TapLatch{};
@@ -47,20 +59,30 @@ void LiveInput::attach(SDL_Window* window) {
 }
 
 void LiveInput::handle(const SDL_Event& event) {
+  if (pads_.handle(event)) return;
   switch (event.type) {
     case SDL_KEYDOWN:
-      keys_.down(keyBit(event.key.keysym.scancode));
-      break;
     case SDL_KEYUP:
-      keys_.up(keyBit(event.key.keysym.scancode));
+      for (const KeyBinding& k : keyBindings_) {
+        if (k.scancode != event.key.keysym.scancode) continue;
+        if (event.type == SDL_KEYDOWN) {
+          keys_.down(k.key);
+          buttons_.down(k.button);
+        } else {
+          keys_.up(k.key);
+          buttons_.up(k.button);
+        }
+      }
       break;
     case SDL_MOUSEMOTION:
       pointer_ = {event.motion.x, event.motion.y};
       pointerSeen_ = true;
+      mouseMoved_ = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
       pointer_ = {event.button.x, event.button.y};
       pointerSeen_ = true;
+      mouseMoved_ = true;
       buttons_.down(buttonBit(event.button.button));
       break;
     case SDL_MOUSEBUTTONUP:
@@ -79,13 +101,25 @@ void LiveInput::handle(const SDL_Event& event) {
 bool LiveInput::next(PassInput& input) {
   input = PassInput{};
   if (window_ == nullptr) return true;
-  input.keys = keys_.take();
-  input.buttons = buttons_.take();
+  input.keys = keys_.take() | pads_.takeKeys();
+  input.buttons = buttons_.take() | pads_.takeButtons();
   int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
   SDL_GetWindowSize(window_, &width, &height);
   SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
-  const Point at = toPicture(fitPicture(pixelWidth, pixelHeight), pointerInWindow(), width, height,
-                             pixelWidth, pixelHeight);
+  const Point mouse = toPicture(fitPicture(pixelWidth, pixelHeight), pointerInWindow(), width, height,
+                                pixelWidth, pixelHeight);
+  // The mouse takes the cursor back as soon as it moves; the stick moves it
+  // on from wherever it is, within the picture.
+  if (mouseMoved_) stickDrives_ = false;
+  mouseMoved_ = false;
+  const PixelStep step = pads_.cursorStep();
+  if (step.dx != 0 || step.dy != 0) {
+    if (!stickDrives_) stickAt_ = mouse;
+    stickDrives_ = true;
+    stickAt_.x = std::clamp(stickAt_.x + step.dx, 0, kScreenWidth - 1);
+    stickAt_.y = std::clamp(stickAt_.y + step.dy, 0, kScreenHeight - 1);
+  }
+  const Point at = stickDrives_ ? stickAt_ : mouse;
   input.mouseX = at.x;
   input.mouseY = at.y;
   return true;

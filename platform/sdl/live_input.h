@@ -1,21 +1,36 @@
 #pragma once
-// The real keyboard and mouse of the game window. Keys, buttons and the
-// pointer come from the window's events, so that no tap, click or pointer
-// warp is lost between two passes. The pointer is given in the picture's
-// 640x480 coordinates however the window scales it.
+// The real keyboard, mouse and game controllers of the game window. Keys,
+// buttons and the pointer come from the window's events, so that no tap,
+// click or pointer warp is lost between two passes. The pointer is given in
+// the picture's 640x480 coordinates however the window scales it; the right
+// stick moves it from where it is, until the mouse moves again.
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/canvas.h"
 #include "platform/input.h"
+#include "platform/pure/controls.h"
 #include "platform/pure/picture_fit.h"
 #include "platform/pure/tap_latch.h"
+#include "platform/sdl/gamepad_input.h"
 
 struct SDL_Window;
-union SDL_Event;
 
 namespace platform {
 
 class LiveInput final : public InputSource {
  public:
+  LiveInput();
   void attach(SDL_Window* window);
+  // The keys and controller buttons of each action, and the stick's feel.
+  void setControls(const Controls& controls);
+  // Takes up game controllers, those attached now and later; false when SDL
+  // cannot (the game plays on with keys and mouse).
+  bool startControllers();
+  void stopControllers();
+  const GamepadInput& gamepads() const { return pads_; }
   // Every event the window's pump takes goes through here.
   void handle(const SDL_Event& event);
   // Held keys and buttons, with the taps since the last pass, and where the
@@ -34,6 +49,20 @@ class LiveInput final : public InputSource {
   bool pointerSeen_ = false;
   TapLatch keys_;
   TapLatch buttons_;
+  // Each bound key's scancode, with the key bit it sets (or 0) and the mouse
+  // button bit (a key bound to placing a foothold).
+  struct KeyBinding {
+    int scancode;
+    std::uint8_t key;
+    std::uint8_t button;
+  };
+  std::vector<KeyBinding> keyBindings_;
+  GamepadInput pads_;
+  // Where the stick has put the cursor, in the picture; the stick drives
+  // from its first move until the mouse moves.
+  Point stickAt_;
+  bool stickDrives_ = false;
+  bool mouseMoved_ = false;
 };
 
 }  // namespace platform

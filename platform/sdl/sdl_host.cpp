@@ -335,6 +335,8 @@ bool SdlHost::start() {
   }
   p.canvas.attach(p.screen.renderer);
   p.live.attach(p.screen.window);
+  // Controllers only where someone plays: a headless run reads no input.
+  if (p.kind == Kind::Window) p.live.startControllers();
   p.pacer = FramePacer();
   p.started = true;
   clear();
@@ -348,6 +350,7 @@ void SdlHost::end() {
   p.canvas.text().stop();
   p.canvas.attach(nullptr);
   p.live.attach(nullptr);
+  p.live.stopControllers();
   closeScreen(p.screen);
   p.started = false;
 }
@@ -418,6 +421,7 @@ bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
 
 void SdlHost::setControls(const Controls& controls) {
   impl_->controls = controls;
+  impl_->live.setControls(controls);
 }
 
 void SdlHost::setPracticeKeys(bool on) {

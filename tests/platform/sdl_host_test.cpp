@@ -371,3 +371,219 @@ TEST_F(WindowHost, WaitsWithoutSpinningWhileAnotherWindowHasTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game controller made by SDL itself (no hardware, no /dev/uinput): its
+// buttons and axes are numbered as SDL's controller buttons and axes.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "virtual pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) return;
+    id_ = SDL_JoystickGetDeviceInstanceID(index);
+    joystick_ = SDL_JoystickOpen(index);
+    // Triggers rest at the bottom of their range.
+    axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
+  }
+  ~VirtualPad() { unplug(); }
+  VirtualPad(const VirtualPad&) = delete;
+  VirtualPad& operator=(const VirtualPad&) = delete;
+
+  bool attached() const { return joystick_ != nullptr; }
+  void button(SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
+  }
+  void axis(SDL_GameControllerAxis a, int value) {
+    SDL_JoystickSetVirtualAxis(joystick_, a, static_cast<Sint16>(std::clamp(value, -32768, 32767)));
+  }
+  void unplug() {
+    if (joystick_ == nullptr) return;
+    SDL_JoystickClose(joystick_);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
+    joystick_ = nullptr;
+  }
+
+ private:
+  SDL_Joystick* joystick_ = nullptr;
+  SDL_JoystickID id_ = -1;
+};
+
+class ControllerHost : public WindowHost {
+ protected:
+  // One pass: the window's events handed on, then the pass's input.
+  PassInput pass() {
+    PassInput live;
+    EXPECT_TRUE(host.pumpEvents());
+    EXPECT_TRUE(host.liveInput().next(live));
+    return live;
+  }
+  const platform::GamepadInput& pads() {
+    return static_cast<platform::LiveInput&>(host.liveInput()).gamepads();
+  }
+  bool padDrives() {
+    return waitUntilPassed([&] { return !pads().driverName().empty(); });
+  }
+  bool waitUntilPassed(const std::function<bool()>& done) {
+    for (int i = 0; i < 300; ++i) {
+      pass();
+      if (done()) return true;
+      SDL_Delay(5);
+    }
+    return false;
+  }
+  // Puts the mouse over the picture at (x, y) and lets the host see it.
+  void mouseAt(int x, int y) {
+    SDL_WarpMouseInWindow(window, x, y);
+    ASSERT_TRUE(waitUntilPassed([&] {
+      const PassInput p = pass();
+      return p.mouseX == x && p.mouseY == y;
+    }));
+  }
+};
+
+TEST_F(ControllerHost, ButtonsSticksAndTriggersAreTheGamesKeysAndLeftButton) {
+  using namespace platform;
+  VirtualPad pad;
+  ASSERT_TRUE(pad.attached()) << SDL_GetError();
+  ASSERT_TRUE(padDrives()) << "the controller was not taken up";
+  struct Case {
+    const char* what;
+    std::function<void(bool)> hold;
+    std::uint8_t keys, buttons;
+  } const cases[] = {
+      {"d-pad left walks left", [&](bool on) { pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, on); }, kBitA, 0},
+      {"d-pad right walks right", [&](bool on) { pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, on); }, kBitD,
+       0},
+      {"left stick pushed left", [&](bool on) { pad.axis(SDL_CONTROLLER_AXIS_LEFTX, on ? -30000 : 0); },
+       kBitA, 0},
+      {"left stick pushed right", [&](bool on) { pad.axis(SDL_CONTROLLER_AXIS_LEFTX, on ? 20000 : 0); },
+       kBitD, 0},
+      {"left stick resting a third over",
+       [&](bool on) { pad.axis(SDL_CONTROLLER_AXIS_LEFTX, on ? 11000 : 0); }, 0, 0},
+      {"bottom face button jumps", [&](bool on) { pad.button(SDL_CONTROLLER_BUTTON_A, on); }, kBitSpace, 0},
+      {"left face button clears", [&](bool on) { pad.button(SDL_CONTROLLER_BUTTON_X, on); }, kBitQ, 0},
+      {"Start is Enter", [&](bool on) { pad.button(SDL_CONTROLLER_BUTTON_START, on); }, kBitEnter, 0},
+      {"Back is Escape", [&](bool on) { pad.button(SDL_CONTROLLER_BUTTON_BACK, on); }, kBitEscape, 0},
+      {"right trigger places",
+       [&](bool on) { pad.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, on ? 32767 : -32768); }, 0, 1},
+      {"right shoulder places", [&](bool on) { pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, on); }, 0, 1},
+      {"the top face button is nothing", [&](bool on) { pad.button(SDL_CONTROLLER_BUTTON_Y, on); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    c.hold(true);
+    // An unbound one sets nothing: it is watched for as many passes.
+    const bool bound = c.keys != 0 || c.buttons != 0;
+    bool seen = false;
+    for (int i = 0; i < 20 && !seen; ++i) {
+      const PassInput p = pass();
+      seen = bound && p.keys == c.keys && p.buttons == c.buttons;
+      if (!bound) {
+        EXPECT_EQ(p.keys | p.buttons, 0) << c.what;
+      }
+    }
+    if (bound) {
+      EXPECT_TRUE(seen) << c.what;
+    }
+    c.hold(false);
+    EXPECT_TRUE(waitUntilPassed([&] {
+      const PassInput p = pass();
+      return p.keys == 0 && p.buttons == 0;
+    })) << c.what
+        << ": not let go";
+  }
+  // The d-pad let go while the stick still pushes the same way: still walking.
+  pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  pass();
+  pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  pass();
+  EXPECT_EQ(pass().keys, kBitA);
+  pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  pass();
+  EXPECT_EQ(pass().keys, 0);
+}
+
+TEST_F(ControllerHost, TheRightStickMovesTheCursorByItsSpeedEachPassWhateverThePacing) {
+  using namespace platform;
+  VirtualPad pad;
+  ASSERT_TRUE(pad.attached()) << SDL_GetError();
+  ASSERT_TRUE(padDrives());
+  const CursorFeel feel;
+  mouseAt(100, 200);
+  // A resting stick a little off the middle: within the deadzone, no drift.
+  pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 5000);
+  pad.axis(SDL_CONTROLLER_AXIS_RIGHTY, -5000);
+  for (int i = 0; i < 60; ++i) {
+    const PassInput p = pass();
+    ASSERT_EQ(p.mouseX, 100) << "drift at pass " << i;
+    ASSERT_EQ(p.mouseY, 200) << "drift at pass " << i;
+  }
+  // Full right: the speed a pass, counted in passes, fast or slow.
+  pad.axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+  pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  int x = pass().mouseX;  // the pass that sees the push
+  const int fullStep = static_cast<int>(feel.speed);
+  for (const int delayMs : {0, 40}) {
+    const int from = x;
+    for (int i = 0; i < 10; ++i) {
+      SDL_Delay(delayMs);
+      x = pass().mouseX;
+    }
+    EXPECT_EQ(x - from, 10 * fullStep) << "with " << delayMs << " ms between passes";
+  }
+  // The precise button slows it to its factor.
+  pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+  pass();
+  x = pass().mouseX;
+  for (int i = 0; i < 20; ++i) pass();
+  const int precise = pass().mouseX - x;
+  EXPECT_NEAR(precise, 21 * feel.speed * feel.precision, 1.0);
+  pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+  // Stopped at the picture's edge, however long it is held.
+  for (int i = 0; i < 100; ++i) pass();
+  EXPECT_EQ(pass().mouseX, kScreenWidth - 1);
+  // The mouse takes the cursor back when it moves.
+  pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  mouseAt(300, 100);
+  EXPECT_EQ(pass().mouseX, 300);
+}
+
+TEST_F(ControllerHost, AControllerPluggedInIsTakenUpAndOnePulledOutLetsGo) {
+  using namespace platform;
+  VirtualPad first;
+  ASSERT_TRUE(first.attached()) << SDL_GetError();
+  ASSERT_TRUE(padDrives());
+  std::optional<VirtualPad> second;
+  second.emplace();
+  ASSERT_TRUE(second->attached());
+  for (int i = 0; i < 5; ++i) pass();
+  // The first drives; the second waits.
+  second->button(SDL_CONTROLLER_BUTTON_A, true);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(pass().keys, 0);
+  second->button(SDL_CONTROLLER_BUTTON_A, false);
+  first.button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_TRUE(waitUntilPassed([&] { return pass().keys == kBitSpace; }));
+  // Pulled out while held: let go, and play goes on at once.
+  const Uint64 before = SDL_GetTicks64();
+  first.unplug();
+  EXPECT_TRUE(waitUntilPassed([&] { return pass().keys == 0; }));
+  EXPECT_LT(SDL_GetTicks64() - before, 2000u);
+  // The second drives now.
+  second->button(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_TRUE(waitUntilPassed([&] { return pass().keys == kBitEnter; }));
+  second->button(SDL_CONTROLLER_BUTTON_START, false);
+  second.reset();
+  EXPECT_TRUE(waitUntilPassed([&] { return pads().driverName().empty(); }));
+  EXPECT_EQ(pass().keys, 0);
+}
+
+}  // namespace
