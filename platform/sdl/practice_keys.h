@@ -1,19 +1,37 @@
 #pragma once
-// Which physical key is which practice action: 1-4 load a slot, Shift+1-4
-// save it, Backspace undoes the last load, R rewinds while held, P pauses, N
-// steps a pass (held: at the current speed), [ and ] slow down and speed up,
-// T restarts the stage, G goes to the next stage.
+// Which physical key is which practice action, as the controls bind them:
+// by default 1-4 load a slot, Shift+1-4 save it, Backspace undoes the last
+// load, R rewinds while held, P pauses, N steps a pass (held: at the current
+// speed), [ and ] slow down and speed up, T restarts the stage, G goes to the
+// next stage.
 
-#include <optional>
+#include <SDL.h>
+
+#include <vector>
 
 #include "platform/host.h"
-
-union SDL_Event;
+#include "platform/pure/controls.h"
 
 namespace platform {
 
-// Notes a key event in `input` when it is a practice key; false when it is
-// not one (the event is then the game's or the window's).
-bool notePracticeKey(const SDL_Event& event, PracticeInput& input);
+class PracticeKeys {
+ public:
+  PracticeKeys() { setControls(defaultControls()); }
+  void setControls(const Controls& controls);
+  // Notes a key event in `input` when it is a practice key; false when it is
+  // not one (the event is then the game's or the window's).
+  bool note(const SDL_Event& event, PracticeInput& input) const;
+
+ private:
+  struct Key {
+    SDL_Scancode scancode;
+    bool shift;  // bound as "Shift+…"
+    PracticeAction action;
+  };
+  // With Shift held a "Shift+" binding of the key wins, and a key bound
+  // without it acts all the same (Shift+R rewinds too).
+  const Key* find(SDL_Scancode scancode, bool shift) const;
+  std::vector<Key> keys_;
+};
 
 }  // namespace platform

@@ -93,6 +93,7 @@ struct SdlHost::Impl {
   bool practiceKeys = false;
   PracticeInput practice;
   Controls controls = defaultControls();
+  PracticeKeys practiceKeyTable;
   bool rendered = false;  // the render target holds frame's picture (and the overlay)
   bool renderedOverlay = false;
   bool repaint = true;  // the window must be drawn again, even if frame is unchanged
@@ -242,7 +243,7 @@ bool SdlHost::Impl::handle(const SDL_Event& event) {
         what == SDL_WINDOWEVENT_MAXIMIZED)
       repaint = true;
   }
-  if (practiceKeys && notePracticeKey(event, practice)) return true;
+  if (practiceKeys && practiceKeyTable.note(event, practice)) return true;
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) practice.held = 0;
   switch (windowKey(event)) {
     case WindowKey::Fullscreen:
@@ -422,6 +423,7 @@ bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
 void SdlHost::setControls(const Controls& controls) {
   impl_->controls = controls;
   impl_->live.setControls(controls);
+  impl_->practiceKeyTable.setControls(controls);
 }
 
 void SdlHost::setPracticeKeys(bool on) {

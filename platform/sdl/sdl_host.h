@@ -56,8 +56,9 @@ class SdlHost final : public Host {
   void setRasterising(bool on);
   // The window's keyboard and mouse (nothing held when headless).
   InputSource& liveInput();
-  // From now on the practice keys (platform/sdl/practice_keys.h) are taken
-  // from the window's events, for takePracticeInput(); off, they do nothing.
+  // From now on the practice keys (platform/sdl/practice_keys.h, as the
+  // controls bind them) are taken from the window's events, for
+  // takePracticeInput(); off, they do nothing.
   void setPracticeKeys(bool on);
   // Which keys and controller buttons do what, and the stick cursor's feel
   // (platform/pure/controls.h); defaultControls() until set.
