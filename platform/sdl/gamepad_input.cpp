@@ -28,7 +28,10 @@ bool GamepadInput::start() {
   if (up_) return true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
   up_ = true;
-  // The controllers already attached come as SDL_CONTROLLERDEVICEADDED too.
+  // Those attached already are taken now, so that the first picture is
+  // played with them; their SDL_CONTROLLERDEVICEADDED comes all the same.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_IsGameController(i)) open(i);
   return true;
 }
 

@@ -378,6 +378,8 @@ std::string SdlHost::describe() const {
   text += ", paced by ";
   text += platform::describe(screen.pacing);
   text += "; window " + std::to_string(width) + "x" + std::to_string(height);
+  const std::string pad = impl_->live.gamepads().driverName();
+  text += pad.empty() ? "; no controller attached" : "; controller " + quote::printable(pad) + " drives";
   return text;
 }
 

@@ -16,6 +16,9 @@
 //   budget    the download's size and the first title frame's time
 //   data      the player's data folder, /data, kept in IndexedDB across a
 //             reload; without IndexedDB the game still plays
+//   gamepad   a controller through the browser's Gamepad API (a pad the test
+//             gives navigator.getGamepads) starts, walks, jumps, moves the
+//             cursor by its speed each pass and places a green block
 //
 // Prints what it checked; exits 1 with the reasons on a failure.
 import { spawnSync } from "node:child_process";
@@ -609,6 +612,86 @@ const cases = {
       if (check(told, `without IndexedDB the page says ${JSON.stringify(said)}`))
         console.log(`without IndexedDB the game plays; the page says: ${said[0]}`);
       await closed.close();
+    });
+  },
+
+  async gamepad() {
+    await withBrowser(async (browser, base) => {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 800, height: 640 });
+      const errors = [];
+      page.on("pageerror", (error) => errors.push(String(error)));
+      // A standard-mapping pad, as a browser gives one: the test sets its
+      // buttons and axes, and each change gets a new timestamp.
+      await page.evaluateOnNewDocument(() => {
+        const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+        const pad = { id: "test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+                      timestamp: 1, axes: [0, 0, 0, 0], buttons };
+        window.testPad = {
+          set(button, down) {
+            pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+            pad.timestamp += 1;
+          },
+          axis(axis, value) {
+            pad.axes[axis] = value;
+            pad.timestamp += 1;
+          },
+        };
+        navigator.getGamepads = () => [pad, null, null, null];
+        window.addEventListener("load", () => {
+          const event = new Event("gamepadconnected");
+          event.gamepad = pad;
+          window.dispatchEvent(event);
+        });
+      });
+      await page.goto(`${base}?trace=1`);
+      await page.waitForFunction(() => window.nupureo.running && window.nupureo.trace.length > 5, { timeout: 30_000 });
+      const last = () => page.evaluate(() => JSON.parse(window.nupureo.trace.at(-1)));
+      const until = (what, test, timeout = 10_000) =>
+        page.waitForFunction(test, { timeout }).then(() => true, () => check(false, `the pad: ${what} never came`));
+      const button = (b, down) => page.evaluate((b, down) => window.testPad.set(b, down), b, down);
+      const axis = (a, v) => page.evaluate((a, v) => window.testPad.axis(a, v), a, v);
+      // Start (button 9) is Enter: play starts.
+      await button(9, true);
+      await until("play after Start", () => JSON.parse(window.nupureo.trace.at(-1)).mode === 0);
+      await button(9, false);
+      await until("the player on the ground", () => JSON.parse(window.nupureo.trace.at(-1)).game.player.onGround);
+      // The d-pad's right (button 15) walks right.
+      const x0 = (await last()).game.player.x;
+      await button(15, true);
+      await until("a walk to the right",
+                  `JSON.parse(window.nupureo.trace.at(-1)).game.player.x >= ${x0 + 10}`);
+      await button(15, false);
+      // A (button 0) jumps: the player leaves the ground.
+      await until("standing again", () => JSON.parse(window.nupureo.trace.at(-1)).game.player.onGround);
+      await button(0, true);
+      await until("a jump", () => !JSON.parse(window.nupureo.trace.at(-1)).game.player.onGround);
+      await button(0, false);
+      // The right stick full left (axis 2), from where the mouse left the
+      // cursor: it moves 9 pixels a pass.
+      const box = await (await page.$("#canvas")).boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await until("the cursor under the mouse", () => JSON.parse(window.nupureo.trace.at(-1)).game.cursor.x === 320);
+      await axis(2, -1);
+      await until("the cursor moving", () => {
+        const t = window.nupureo.trace;
+        return t.length > 2 && JSON.parse(t.at(-1)).game.cursor.x !== JSON.parse(t.at(-2)).game.cursor.x;
+      });
+      const lines = await page.evaluate(() => window.nupureo.trace.slice(-6).map((l) => JSON.parse(l)));
+      const steps = lines.slice(1).map((l, i) => l.game.cursor.x - lines[i].game.cursor.x);
+      const moving = steps.filter((d) => d !== 0);
+      check(moving.length >= 3 && moving.every((d) => d === -9),
+            `the right stick moved the cursor by ${steps.join(", ")} pixels a pass, not -9`);
+      await axis(2, 0);
+      // The right trigger (button 7) drops a green block.
+      await button(7, true);
+      await until("a green block", () => JSON.parse(window.nupureo.trace.at(-1)).game.cursor.greens.some((g) => g.active));
+      await button(7, false);
+      check(errors.length === 0, `the page failed: ${errors.join(" ")}`);
+      if (failures.length === 0)
+        console.log("a standard pad through the Gamepad API: Start starts, the d-pad walks, A jumps, the right " +
+                    `stick moves the cursor ${moving.join(", ")} pixels a pass, the right trigger drops a green block`);
+      await page.close();
     });
   },
 

@@ -491,3 +491,24 @@ TEST_F(WindowsWindow, PracticeKeysPauseStepAndLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Controllers under Wine: SDL's Windows controller support starts with the
+// window (Wine's own joysticks, if any, are its), and with none attached the
+// game says so and plays with keys and mouse.
+TEST_F(WindowsWindow, StartsItsControllerSupportAndPlaysWithoutOne) {
+  using namespace e2e;
+  window = start({"--scale", "1", "--verbose"});
+  ASSERT_NE(window, 0u) << "no window appeared" << report();
+  ASSERT_TRUE(x.activate(window, kPatience)) << "the window could not be activated" << report();
+  ASSERT_FALSE(holdUntil("Return", playing).is_null()) << "Enter did not start play" << report();
+  const ExitStatus closed = close(window);
+  EXPECT_TRUE(closed.exitedWith(0)) << "the game " << closed.describe() << report();
+  const std::string said = fileText(dir.path("game.log"));
+  EXPECT_TRUE(said.find("; no controller attached") != std::string::npos ||
+              said.find("; controller '") != std::string::npos)
+      << "--verbose says nothing of controllers" << report();
+}
+
+}  // namespace
