@@ -55,7 +55,7 @@ struct CursorFeel {
 
 struct Controls {
   std::array<Binding, kGameActions> game;
-  std::array<Binding, kPracticeActions> practice;  // keys only: controllers drive the game
+  std::array<Binding, kPracticeActions> practice;  // keys by default; buttons only if the player binds them
   CursorFeel cursor;
   bool operator==(const Controls&) const = default;
 

@@ -66,6 +66,7 @@ void GamepadInput::releaseAll() {
   keys_.release();
   buttons_.release();
   heldNames_.clear();
+  practice_ = {};
   precise_ = false;
   stick_ = StickCursor();
 }
@@ -98,6 +99,21 @@ void GamepadInput::press(const char* name, bool down) {
       keys_.up(bit);
     }
   }
+  for (std::size_t a = 0; a < kPracticeActions; ++a) {
+    const auto action = static_cast<PracticeAction>(a);
+    if (!bound(controls_[action], name)) continue;
+    bool stillHeld = false;
+    for (const std::string& other : heldNames_) stillHeld = stillHeld || bound(controls_[action], other);
+    const std::uint32_t bit = 1u << a;
+    if (down) practice_.pressed.push_back(action);
+    practice_.held = stillHeld ? practice_.held | bit : practice_.held & ~bit;
+  }
+}
+
+PracticeInput GamepadInput::takePractice() {
+  PracticeInput taken = practice_;
+  practice_.pressed.clear();
+  return taken;
 }
 
 void GamepadInput::axisAsButtons(SDL_GameControllerAxis axis, Sint16 value) {

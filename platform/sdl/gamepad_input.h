@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/pure/controls.h"
 #include "platform/pure/stick_cursor.h"
 #include "platform/pure/tap_latch.h"
@@ -36,6 +37,9 @@ class GamepadInput {
   // The key bits and mouse buttons the next pass sees from the controller.
   std::uint8_t takeKeys() { return keys_.take(); }
   std::uint8_t takeButtons() { return buttons_.take(); }
+  // The practice actions the controller's buttons pressed since the last
+  // look and holds now (none unless the controls bind some).
+  PracticeInput takePractice();
   // This pass's cursor move from the right stick.
   PixelStep cursorStep();
   // The name of the controller that drives, "" when none.
@@ -61,6 +65,7 @@ class GamepadInput {
   std::vector<std::string> heldNames_;
   TapLatch keys_;
   TapLatch buttons_;
+  PracticeInput practice_;
   bool precise_ = false;
   StickCursor stick_;
   bool up_ = false;

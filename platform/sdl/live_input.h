@@ -31,6 +31,7 @@ class LiveInput final : public InputSource {
   bool startControllers();
   void stopControllers();
   const GamepadInput& gamepads() const { return pads_; }
+  GamepadInput& gamepads() { return pads_; }
   // Every event the window's pump takes goes through here.
   void handle(const SDL_Event& event);
   // Held keys and buttons, with the taps since the last pass, and where the

@@ -435,6 +435,11 @@ void SdlHost::setPracticeKeys(bool on) {
 PracticeInput SdlHost::takePracticeInput() {
   PracticeInput taken = impl_->practice;
   impl_->practice.pressed.clear();
+  // A controller's, where the controls bind practice actions to its buttons.
+  const PracticeInput pad = impl_->live.gamepads().takePractice();
+  if (!impl_->practiceKeys) return taken;
+  taken.pressed.insert(taken.pressed.end(), pad.pressed.begin(), pad.pressed.end());
+  taken.held |= pad.held;
   return taken;
 }
 

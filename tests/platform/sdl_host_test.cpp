@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -515,6 +516,40 @@ TEST_F(ControllerHost, TheRightStickMovesTheCursorByItsSpeedEachPassWhateverTheP
   pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
   mouseAt(300, 100);
   EXPECT_EQ(pass().mouseX, 300);
+}
+
+TEST_F(ControllerHost, ButtonsBoundToPracticeActionsActOnlyInThePracticeMode) {
+  using namespace platform;
+  Controls controls = defaultControls();
+  controls[PracticeAction::Pause].buttons = {"y"};
+  controls[PracticeAction::Rewind].buttons = {"lefttrigger"};
+  controls[GameAction::Precise].buttons = {"leftshoulder"};
+  host.setControls(controls);
+  VirtualPad pad;
+  ASSERT_TRUE(pad.attached()) << SDL_GetError();
+  ASSERT_TRUE(padDrives());
+  pad.button(SDL_CONTROLLER_BUTTON_Y, true);
+  pass();
+  EXPECT_TRUE(host.takePracticeInput().pressed.empty())
+      << "a practice button acted outside the practice mode";
+  pad.button(SDL_CONTROLLER_BUTTON_Y, false);
+  pass();
+  host.setPracticeKeys(true);
+  pad.button(SDL_CONTROLLER_BUTTON_Y, true);
+  pad.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+  pass();
+  PracticeInput taken = host.takePracticeInput();
+  std::sort(taken.pressed.begin(), taken.pressed.end());  // SDL's order of a pass's events is its own
+  EXPECT_EQ(taken.pressed, (std::vector{PracticeAction::Rewind, PracticeAction::Pause}));
+  EXPECT_TRUE(taken.isHeld(PracticeAction::Rewind));
+  // Held, it acts once; let go, it is held no more.
+  pass();
+  EXPECT_TRUE(host.takePracticeInput().pressed.empty());
+  pad.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+  pass();
+  EXPECT_FALSE(host.takePracticeInput().isHeld(PracticeAction::Rewind));
+  // The game's keys are not set by them.
+  EXPECT_EQ(pass().keys, 0);
 }
 
 TEST_F(ControllerHost, AControllerPluggedInIsTakenUpAndOnePulledOutLetsGo) {
