@@ -199,6 +199,11 @@
     args.push("--practice");
     document.getElementById("practice-keys").hidden = false;
   }
+  // The gamepad's buttons are listed once one is there: a small page has
+  // no room to spare for a line most players never need.
+  window.addEventListener("gamepadconnected", () => {
+    document.getElementById("gamepad-keys").hidden = false;
+  });
   if (stageWanted !== null) args.push("--stage=" + stageWanted);
   if (params.get("timer") === "1") args.push("--timer");
   if (params.get("input") === "1") args.push("--show-input");

@@ -646,6 +646,8 @@ const cases = {
       });
       await page.goto(`${base}?trace=1`);
       await page.waitForFunction(() => window.nupureo.running && window.nupureo.trace.length > 5, { timeout: 30_000 });
+      check(await page.evaluate(() => !document.getElementById("gamepad-keys").hidden),
+            "with a gamepad there the page does not list its buttons");
       const last = () => page.evaluate(() => JSON.parse(window.nupureo.trace.at(-1)));
       const until = (what, test, timeout = 10_000) =>
         page.waitForFunction(test, { timeout }).then(() => true, () => check(false, `the pad: ${what} never came`));
@@ -672,16 +674,17 @@ const cases = {
       const box = await (await page.$("#canvas")).boundingBox();
       await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
       await until("the cursor under the mouse", () => JSON.parse(window.nupureo.trace.at(-1)).game.cursor.x === 320);
+      const from = await page.evaluate(() => window.nupureo.trace.length - 1);
       await axis(2, -1);
-      await until("the cursor moving", () => {
-        const t = window.nupureo.trace;
-        return t.length > 2 && JSON.parse(t.at(-1)).game.cursor.x !== JSON.parse(t.at(-2)).game.cursor.x;
-      });
-      const lines = await page.evaluate(() => window.nupureo.trace.slice(-6).map((l) => JSON.parse(l)));
+      await page.waitForFunction((n) => window.nupureo.trace.length > n + 12, { timeout: 30_000 }, from);
+      const lines = await page.evaluate((n) => window.nupureo.trace.slice(n, n + 12).map((l) => JSON.parse(l)), from);
       const steps = lines.slice(1).map((l, i) => l.game.cursor.x - lines[i].game.cursor.x);
-      const moving = steps.filter((d) => d !== 0);
-      check(moving.length >= 3 && moving.every((d) => d === -9),
-            `the right stick moved the cursor by ${steps.join(", ")} pixels a pass, not -9`);
+      // The passes before the page's next look at the pad do not move it;
+      // from the first that does, every pass moves it the same.
+      const moving = steps.slice(steps.findIndex((d) => d !== 0));
+      check(moving.length >= 5 && moving.every((d) => d === -9),
+            `the right stick moved the cursor by ${steps.join(", ")} pixels a pass, not -9 ` +
+            `(the cursor at ${lines.map((l) => l.game.cursor.x).join(", ")})`);
       await axis(2, 0);
       // The right trigger (button 7) drops a green block.
       await button(7, true);
