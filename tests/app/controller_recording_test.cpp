@@ -15,6 +15,7 @@
 
 #include "app/options.h"
 #include "app/run.h"
+#include "tests/support/scoped.h"
 #include "tests/support/virtual_pad.h"
 
 namespace {
@@ -27,19 +28,10 @@ std::string contentsOf(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The game's folder, where its images are, for the run's time.
-class InGameFolder {
- public:
-  InGameFolder() : was_(fs::current_path()) { fs::current_path(fs::path(NUPUREO_REPLAYS) / ".." / ".."); }
-  ~InGameFolder() { fs::current_path(was_); }
-
- private:
-  fs::path was_;
-};
-
 TEST(ControllerRecording, ReplaysHeadlessToTheTraceOfThePlay) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
-  InGameFolder inGame;
+  // The game's folder, where its images are.
+  testing_support::ScopedWorkingFolder inGame(fs::path(NUPUREO_REPLAYS) / ".." / "..");
   const fs::path dir = fs::temp_directory_path() / ("nupureo-pad-" + std::to_string(getpid()));
   fs::create_directories(dir);
 

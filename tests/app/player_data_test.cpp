@@ -31,6 +31,7 @@
 #include "platform/os/player_folder.h"
 #include "platform/pure/quote.h"
 #include "tests/support/replay.h"
+#include "tests/support/scoped.h"
 
 // Failures show runs and bests as numbers.
 namespace player_data {
@@ -75,43 +76,8 @@ void put(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
-// The working folder for one scope.
-class ScopedWorkingFolder {
- public:
-  explicit ScopedWorkingFolder(const fs::path& folder) : was_(fs::current_path()) {
-    fs::current_path(folder);
-  }
-  ~ScopedWorkingFolder() { fs::current_path(was_); }
-  ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
-  ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
-
- private:
-  fs::path was_;
-};
+using testing_support::ScopedEnv;
+using testing_support::ScopedWorkingFolder;
 
 // What a store says, line by line.
 struct Said {
