@@ -80,33 +80,27 @@ void GamepadInput::press(const char* name, bool down) {
     heldNames_.erase(held);
   // Every action the name is bound to; one still held by another name of
   // its stays held (the d-pad let go while the stick still pushes).
+  const auto heldNow = [&](const Binding& binding) {
+    return std::any_of(heldNames_.begin(), heldNames_.end(),
+                       [&](const std::string& other) { return bound(binding, other); });
+  };
   for (std::size_t a = 0; a < kGameActions; ++a) {
     const auto action = static_cast<GameAction>(a);
     if (!bound(controls_[action], name)) continue;
-    bool stillHeld = false;
-    for (const std::string& other : heldNames_) stillHeld = stillHeld || bound(controls_[action], other);
-    const std::uint8_t bit = keyBitOf(action);
-    if (action == GameAction::Precise) {
+    const bool stillHeld = heldNow(controls_[action]);
+    if (action == GameAction::Precise)
       precise_ = stillHeld;
-    } else if (action == GameAction::Place) {
-      if (stillHeld)
-        buttons_.down(1);
-      else
-        buttons_.up(1);
-    } else if (stillHeld) {
-      keys_.down(bit);
-    } else {
-      keys_.up(bit);
-    }
+    else if (action == GameAction::Place)
+      stillHeld ? buttons_.down(1) : buttons_.up(1);
+    else
+      stillHeld ? keys_.down(keyBitOf(action)) : keys_.up(keyBitOf(action));
   }
   for (std::size_t a = 0; a < kPracticeActions; ++a) {
     const auto action = static_cast<PracticeAction>(a);
     if (!bound(controls_[action], name)) continue;
-    bool stillHeld = false;
-    for (const std::string& other : heldNames_) stillHeld = stillHeld || bound(controls_[action], other);
     const std::uint32_t bit = 1u << a;
     if (down) practice_.pressed.push_back(action);
-    practice_.held = stillHeld ? practice_.held | bit : practice_.held & ~bit;
+    practice_.held = heldNow(controls_[action]) ? practice_.held | bit : practice_.held & ~bit;
   }
 }
 
