@@ -219,6 +219,8 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
       return 2;
     }
   }
+  options.scaleGiven = app.count("--scale") > 0;
+  options.fullscreenGiven = options.fullscreen;
   if (app.count("--scale") > 0 && !parseScale(scale, options.scale)) {
     std::cerr << "nupureo: --scale takes a whole number from 1 to 8 or auto, not " << quote::quoted(scale)
               << "\n";
@@ -235,6 +237,10 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
   }
   // The timer comes with the practice mode.
   options.timer = options.timer || options.practice;
+  // The command line, then the environment, then the settings file: a
+  // variable set to what the game cannot follow still says Japanese.
+  options.languageGiven =
+      app.count("--lang") > 0 || (languageVariable != nullptr && *languageVariable != '\0');
   if (app.count("--lang") > 0) {
     if (!parseLanguage(lang, options.language)) {
       std::cerr << "nupureo: --lang takes en (English) or ja (Japanese), not " << quote::quoted(lang) << "\n";
