@@ -23,6 +23,11 @@ struct Options {
   bool scaleGiven = false;
   bool fullscreenGiven = false;
   bool languageGiven = false;
+  // The settings file to read instead of the usual one; with writeSettings,
+  // where the default file goes (over an existing one only with force).
+  std::string settings;
+  bool writeSettings = false;
+  bool force = false;
   // The practice mode and what is drawn over the game (none by default, so
   // that the picture is the original's).
   bool practice = false;

@@ -55,14 +55,16 @@ constexpr Bounded kCursor[] = {
      "the speed's factor while a precise button is held ([buttons] precise)"},
 };
 
-// The shortest text that reads back as the value (the page's libc++ has no
-// std::to_chars for doubles).
+// The shortest text that reads back as the value, in plain decimals (the
+// page's libc++ has no std::to_chars for doubles).
 std::string number(double value) {
-  std::array<char, 32> buffer{};
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buffer.data(), buffer.size(), "%.*g", digits, value);
-    if (std::strtod(buffer.data(), nullptr) == value) break;
+  std::array<char, 64> buffer{};
+  bool exact = false;
+  for (int decimals = 0; decimals <= 17 && !exact; ++decimals) {
+    std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+    exact = std::strtod(buffer.data(), nullptr) == value;
   }
+  if (!exact) std::snprintf(buffer.data(), buffer.size(), "%.17g", value);
   std::string text = buffer.data();
   // TOML tells a float by its point.
   if (text.find_first_of(".en") == std::string::npos) text += ".0";
@@ -463,7 +465,7 @@ Settings parseSettings(std::string_view text, const std::string& name, const Set
          std::to_string(error.source().begin.column) + ": not a settings file as TOML writes it (" +
          described(error.description()) +
          "): playing with the default settings; mend that line, or move the file aside for nupureo "
-         "--write-settings to write a new one");
+         "--write-settings to write it afresh");
     return {};
   }
   return Reader(name, warn).read(result.table());
