@@ -25,7 +25,6 @@
 
 namespace {
 
-using platform::Binding;
 using platform::GameAction;
 using platform::PracticeAction;
 
