@@ -50,8 +50,9 @@ bool parseLanguage(std::string_view text, texts::Language& language) {
 std::string helpFooter() {
   using help_format::item;
   using help_format::paragraph;
-  return "Controls:\n" + item("Enter", "start a play-through (on the title screen)") +
-         item("A, D", "walk left, right") + item("W, Space", "jump (while standing)") +
+  return "Controls (the settings file can change them):\n" +
+         item("Enter", "start a play-through (on the title screen)") + item("A, D", "walk left, right") +
+         item("W, Space", "jump (while standing)") +
          item("left click", "drop a green foothold at the cursor when its gauge is full (up to five)") +
          item("Q", "remove every green foothold") +
          item("Escape", "end the play-through, back to the title") +
@@ -67,14 +68,26 @@ std::string helpFooter() {
          item("nupureo --scale 2", "play in a window twice the size, 1280x960") +
          item("nupureo --lang en", "play with the title and the help lines in English") +
          item("nupureo --practice --stage 3", "practise stage 3, with the timer and the practice keys") +
+         item("nupureo --write-settings",
+              "write the settings file with its defaults, to choose other keys and buttons there") +
          item("nupureo --headless --replay run.txt --trace trace.jsonl --trace-draws",
               "play the input script run.txt without a window and write the game's state and drawing "
               "after every pass to trace.jsonl") +
+         "\nSettings file:\n" +
+         paragraph(
+             "A window's run reads the player's settings from $XDG_CONFIG_HOME/nupureo/settings.toml "
+             "(~/.config/nupureo/settings.toml; %APPDATA%\\nupureo\\settings.toml on Windows), or the "
+             "file that --settings names: the keys, the controller's buttons, the right stick's cursor, "
+             "the window's scale, fullscreen and the language. nupureo --write-settings writes the "
+             "default file, every entry explained. The command line wins over the file, NUPUREO_LANG "
+             "over its language. A bad entry is said with its line and column and keeps its default; "
+             "the game never rewrites the file.",
+             2) +
          "\nEnvironment:\n" +
          item("NUPUREO_LANG",
               "en or ja: the language when --lang is not given; any other value is ignored with a "
               "warning, and the game speaks Japanese") +
-         "\nInput scripts:\n" +
+         item("XDG_CONFIG_HOME", "where the settings file is looked for (see above)") + "\nInput scripts:\n" +
          paragraph(
              "One line per run of equal passes: '<passes> <keys> <mouse-x> <mouse-y> <buttons>', e.g. "
              "'60 d+space 320 240 1'. Keys are - for none or names joined by + from enter, esc, "
@@ -187,9 +200,22 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
   app.add_flag("--ghost", options.ghost,
                "race your personal best: its run drawn faintly beside you (not with --headless)")
       ->excludes(app.get_option("--headless"));
+  app.add_option(
+         "--settings", options.settings,
+         "read the settings (keys, controller buttons, the stick cursor, the window's scale, fullscreen "
+         "and language) from FILE instead of the usual settings.toml; see Settings file below (not "
+         "with --headless)")
+      ->type_name("FILE")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--write-settings", options.writeSettings,
+               "write the default settings file, every entry explained, where the game reads it (or to "
+               "--settings FILE) and exit; an existing file is kept")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--force", options.force, "with --write-settings: replace an existing settings file")
+      ->needs(app.get_option("--write-settings"));
   app.add_flag("-v,--verbose", options.verbose,
-               "say at start-up which renderer draws, what paces it, the window's size and where the images "
-               "are");
+               "say at start-up which renderer draws, what paces it, the window's size, where the images "
+               "are and which settings file was read");
   // Last, as GNU programs list them.
   app.set_help_flag("-h,--help", "show this help and exit");
   app.set_version_flag("--version",
@@ -219,6 +245,12 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
       return 2;
     }
   }
+  if (app.count("--settings") > 0 && options.settings.empty()) {
+    std::cerr << "nupureo: --settings needs a file name, not an empty one\n";
+    return 2;
+  }
+  options.scaleGiven = app.count("--scale") > 0;
+  options.fullscreenGiven = options.fullscreen;
   if (app.count("--scale") > 0 && !parseScale(scale, options.scale)) {
     std::cerr << "nupureo: --scale takes a whole number from 1 to 8 or auto, not " << quote::quoted(scale)
               << "\n";
@@ -235,6 +267,10 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
   }
   // The timer comes with the practice mode.
   options.timer = options.timer || options.practice;
+  // The command line, then the environment, then the settings file: a
+  // variable set to what the game cannot follow still says Japanese.
+  options.languageGiven =
+      app.count("--lang") > 0 || (languageVariable != nullptr && *languageVariable != '\0');
   if (app.count("--lang") > 0) {
     if (!parseLanguage(lang, options.language)) {
       std::cerr << "nupureo: --lang takes en (English) or ja (Japanese), not " << quote::quoted(lang) << "\n";

@@ -18,6 +18,16 @@ struct Options {
   bool fullscreen = false;
   std::vector<std::pair<long, std::string>> screenshots;  // pass, PNG file
   texts::Language language = texts::Language::Japanese;   // of the title and the help
+  // Which of the three the command line chose itself (the language also by
+  // NUPUREO_LANG): the settings file decides the others.
+  bool scaleGiven = false;
+  bool fullscreenGiven = false;
+  bool languageGiven = false;
+  // The settings file to read instead of the usual one; with writeSettings,
+  // where the default file goes (over an existing one only with force).
+  std::string settings;
+  bool writeSettings = false;
+  bool force = false;
   // The practice mode and what is drawn over the game (none by default, so
   // that the picture is the original's).
   bool practice = false;
@@ -34,5 +44,5 @@ struct Options {
 // (0 after --help or --version, 2 for a bad command line, with a message).
 // languageVariable is NUPUREO_LANG's value (nullptr when unset): the language
 // when --lang is not given; a value the game does not know is warned about
-// and the game plays in Japanese.
+// and the game plays in Japanese. Either wins over the settings file.
 int parseOptions(int argc, char** argv, Options& options, const char* languageVariable = nullptr);

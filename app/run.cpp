@@ -16,11 +16,14 @@
 #include "app/recorder.h"
 #include "app/run_outputs.h"
 #include "app/script_stream.h"
+#include "app/settings.h"
 #include "app/stop_signals.h"
 #include "app/timeline_recorder.h"
 #include "app/trace.h"
 #include "game/images.h"
 #include "game/texts.h"
+#include "platform/os/config_folder.h"
+#include "platform/os/file_kind.h"
 #include "platform/os/process.h"
 #include "platform/pure/draw_list.h"
 #include "platform/pure/quote.h"
@@ -58,6 +61,7 @@ overlay::Comparison comparisonOf(const player_data::Bests& bests) {
 // Declared in the order they are made: each may refer to those above it.
 struct Run::State {
   Options options;
+  platform::Controls controls;
   bool window;
   platform::SdlHost host;
   std::optional<script::Stream> replay;
@@ -77,14 +81,16 @@ struct Run::State {
   bool running = false;
   bool writing = true;
 
-  explicit State(const Options& o)
+  State(const Options& o, const platform::Controls& c)
       : options(o),
+        controls(c),
         window(!o.headless),
         host(window ? platform::SdlHost::Kind::Window : platform::SdlHost::Kind::Headless,
              platform::WindowShape{o.scale, o.fullscreen}) {}
 };
 
-Run::Run(const Options& options) : s_(std::make_unique<State>(options)) {}
+Run::Run(const Options& options, const platform::Controls& controls)
+    : s_(std::make_unique<State>(options, controls)) {}
 
 Run::~Run() = default;
 
@@ -116,6 +122,7 @@ int Run::start() {
 
   platform::SdlHost& host = s.host;
   host.setImageRoot(root);
+  host.setControls(s.controls);
   platform::DrawList firstPicture;
   MainLoop::drawFirstPass(firstPicture, texts::forLanguage(options.language));
   host.prepareFirstPicture(firstPicture.calls());
@@ -297,8 +304,27 @@ int Run::finish() {
   return code == 0 && !scriptError.empty() ? kExitUsage : code;
 }
 
-int run(const Options& options) {
-  Run session(options);
+int run(const Options& given) {
+  if (given.writeSettings) return writeDefaultSettings(given.settings, given.force);
+  // A window's run takes the player's settings under the command line's; a
+  // headless one is the game's own, whatever the player chose.
+  Options options = given;
+  Settings settings;
+  if (!given.headless) {
+    const std::string path = given.settings.empty() ? defaultSettingsPath() : given.settings;
+    if (given.verbose && path.empty())
+      std::cerr << "nupureo: no settings file: " << platform::whyNoConfigFolder() << "\n";
+    else if (given.verbose && platform::fileKind(path) == platform::FileKind::Missing)
+      std::cerr << "nupureo: no settings file at " << quote::path(path)
+                << " (nupureo --write-settings writes one)\n";
+    else if (given.verbose)
+      std::cerr << "nupureo: settings read from " << quote::path(path) << "\n";
+    if (!path.empty())
+      settings = readSettings(path, !given.settings.empty(),
+                              [](const std::string& line) { std::cerr << "nupureo: " << line << "\n"; });
+    options = withSettings(given, settings);
+  }
+  Run session(options, settings.controls);
   if (const int code = session.start(); code >= 0) return code;
   while (session.step()) {
   }

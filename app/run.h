@@ -9,7 +9,8 @@
 // that drives the passes itself, as a web page's frames do.
 class Run {
  public:
-  explicit Run(const Options& options);
+  // With the player's keys and buttons; the page has none of its own.
+  explicit Run(const Options& options, const platform::Controls& controls = platform::defaultControls());
   ~Run();
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
@@ -37,5 +38,7 @@ class Run {
   std::unique_ptr<State> s_;
 };
 
-// Runs the game as the options say; returns the exit code.
+// Runs the game as the options say, with the settings file's choices under
+// theirs (not headless: that run is the game's own); or writes the default
+// settings file (--write-settings). Returns the exit code.
 int run(const Options& options);

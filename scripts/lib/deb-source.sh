@@ -89,6 +89,17 @@ deb_source_unpack_all() {
   done < <(deb_source_list)
 }
 
+# toml++'s headers, from Debian's libtomlplusplus-dev, and its licence, into
+# the prefix: the game uses it header-only, and those headers are the same
+# for every system. Done on every run, so that a prefix built before toml++
+# came has it too.
+deb_headers_install() {
+  rm -rf "$prefix/include/toml++"
+  mkdir -p "$prefix/include" "$prefix/share/doc/tomlplusplus"
+  cp -R /usr/include/toml++ "$prefix/include/toml++"
+  install -m 644 /usr/share/doc/libtomlplusplus-dev/copyright "$prefix/share/doc/tomlplusplus/copyright"
+}
+
 # Configures, builds and installs the CMake project in $1 into the prefix as
 # static libraries; further arguments go to the configure step.
 deb_source_build() {

@@ -132,7 +132,9 @@ class RealWindow : public ::testing::Test {
   Window start(const std::vector<std::string>& extra = {}) {
     trace = std::make_unique<LiveTrace>(dir.path("live.jsonl"));
     started = Clock::now();
-    std::vector<std::string> argv = launcher;
+    // No settings file of the user's changes the keys the tests press.
+    std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + dir.path("config")};
+    argv.insert(argv.end(), launcher.begin(), launcher.end());
     for (const std::string& word : {program, std::string("--trace"), dir.path("live.jsonl")})
       argv.push_back(word);
     argv.insert(argv.end(), extra.begin(), extra.end());

@@ -80,12 +80,28 @@ TEST(CommandLine, HelpAndVersionTellTheTruth) {
     EXPECT_EQ(help.out.rfind("Usage: nupureo [OPTION]...\n", 0), 0u) << help.out;
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(platform::columnsOf(line), 80) << line;
-    for (const char* option :
-         {"\n      --replay=FILE ", "\n      --record=FILE ", "\n      --headless ", "\n      --trace=FILE ",
-          "\n      --trace-draws ", "\n      --screenshot=N:FILE.png\n", "\n      --scale=N|auto ",
-          "\n      --fullscreen ", "\n      --lang=en|ja ", "\n  -v, --verbose ", "\n  -h, --help ",
-          "\n      --version ", "\nExamples:\n  nupureo ", "\n  NUPUREO_LANG ", "\nExit status:\n",
-          "\n  3      an output could not be written", "\n  128+N  ", "man 6 nupureo"})
+    for (const char* option : {"\n      --replay=FILE ",
+                               "\n      --record=FILE ",
+                               "\n      --headless ",
+                               "\n      --trace=FILE ",
+                               "\n      --trace-draws ",
+                               "\n      --screenshot=N:FILE.png\n",
+                               "\n      --scale=N|auto ",
+                               "\n      --fullscreen ",
+                               "\n      --lang=en|ja ",
+                               "\n      --settings=FILE ",
+                               "\n      --write-settings ",
+                               "\n      --force ",
+                               "\n  -v, --verbose ",
+                               "\n  -h, --help ",
+                               "\nSettings file:\n",
+                               "\n      --version ",
+                               "\nExamples:\n  nupureo ",
+                               "\n  NUPUREO_LANG ",
+                               "\nExit status:\n",
+                               "\n  3      an output could not be written",
+                               "\n  128+N  ",
+                               "man 6 nupureo"})
       EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const auto version = runGame({"--version"});

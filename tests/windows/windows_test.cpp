@@ -352,7 +352,8 @@ TEST_F(WindowsBuild, ZipHoldsWhatAPlayerNeedsUnderOneFolder) {
       text += c == '\n' ? "\r\n" : std::string(1, c);
     return text;
   }());
-  for (const char* library : {"libsdl2", "freetype", "harfbuzz", "libsdl2-ttf", "libsdl2-image"})
+  for (const char* library :
+       {"libsdl2", "freetype", "harfbuzz", "libsdl2-ttf", "libsdl2-image", "tomlplusplus"})
     EXPECT_NE(slurp(zip.folder() + "/THIRD-PARTY-LICENSES.txt").find(std::string("=== ") + library + " ==="),
               std::string::npos)
         << library;

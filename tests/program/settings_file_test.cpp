@@ -1,0 +1,128 @@
+// --write-settings through the real program: the default file written
+// whole where the game reads it, or where --settings says, and what is there
+// kept without --force.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "tests/support/replay.h"
+#include "tests/support/subprocess.h"
+
+using testing_support::inFolder;
+using testing_support::runGame;
+using testing_support::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+using Env = std::map<std::string, std::optional<std::string>>;
+
+TEST(WriteSettings, WritesTheDefaultsWholeWhereTheGameReadsThem) {
+  TempDir dir;
+  const Env env = {{"XDG_CONFIG_HOME", dir.path("config")}};
+  const std::string file = dir.path("config/nupureo/settings.toml");
+  // The folder is made on the way.
+  auto result = runGame({"--write-settings"}, inFolder(dir.path(), env));
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "nupureo: the default settings written to '" + file + "'\n");
+  EXPECT_EQ(slurp(file), defaultSettingsText());
+
+  // What the player made of it is kept, and the message says how to replace it.
+  put(file, "[keys]\njump = [\"K\"]\n");
+  result = runGame({"--write-settings"}, inFolder(dir.path(), env));
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("'" + file + "' is there already and is kept"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("--force"), std::string::npos) << result.err;
+  EXPECT_EQ(slurp(file), "[keys]\njump = [\"K\"]\n");
+
+  result = runGame({"--write-settings", "--force"}, inFolder(dir.path(), env));
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(slurp(file), defaultSettingsText());
+  // Written beside and renamed: nothing is left over.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path("config/nupureo")), fs::directory_iterator()), 1);
+}
+
+TEST(WriteSettings, ToTheFileNamedAndNowhereElse) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;  // in a folder with mine.toml ("mine") and sub/
+    int exitCode;
+    std::string mentions;
+    std::optional<std::string> written;  // the file that then holds the defaults
+  };
+  const Case cases[] = {
+      {"a new file", {"--write-settings", "--settings", "new.toml"}, 0, "written to 'new.toml'", "new.toml"},
+      {"an existing file", {"--write-settings", "--settings", "mine.toml"}, 2, "--force", std::nullopt},
+      {"an existing file, --force",
+       {"--write-settings", "--force", "--settings", "mine.toml"},
+       0,
+       "written to 'mine.toml'",
+       "mine.toml"},
+      {"a folder",
+       {"--write-settings", "--force", "--settings", "sub"},
+       2,
+       "'sub' is a folder",
+       std::nullopt},
+      {"in a folder that is not there",
+       {"--write-settings", "--settings", "none/new.toml"},
+       3,
+       "No such file or directory",
+       std::nullopt},
+      {"--force alone", {"--force"}, 2, "--write-settings", std::nullopt},
+      {"with --headless",
+       {"--write-settings", "--headless", "--replay", "x.txt"},
+       2,
+       "--headless",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    fs::create_directories(dir.path("sub"));
+    put(dir.path("mine.toml"), "mine");
+    const auto result = runGame(c.args, inFolder(dir.path(), {{"XDG_CONFIG_HOME", dir.path("config")}}));
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    if (c.written) {
+      EXPECT_EQ(slurp(dir.path(*c.written)), defaultSettingsText());
+    }
+    if (c.written != "mine.toml") {
+      EXPECT_EQ(slurp(dir.path("mine.toml")), "mine");
+    }
+    // The usual place is left alone.
+    EXPECT_FALSE(fs::exists(dir.path("config")));
+  }
+}
+
+TEST(WriteSettings, WithoutAFolderForItNamesTheOption) {
+  TempDir dir;
+  const auto result =
+      runGame({"--write-settings"},
+              inFolder(dir.path(), {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}}));
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("no folder for the settings (HOME is not set)"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("--settings FILE"), std::string::npos) << result.err;
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The settings file in a window's run of the real program: read under the
+// command line and the environment, never by a headless run, and a bad one
+// said and played without. A window without the focus stands still, so
+// these run one at a time (see tests/CMakeLists.txt).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/texts.h"
+#include "tests/support/replay.h"
+#include "tests/support/subprocess.h"
+
+using testing_support::inFolder;
+using testing_support::runGame;
+using testing_support::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void put(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+using Env = std::map<std::string, std::optional<std::string>>;
+
+struct Played {
+  int exitCode;
+  std::string err;
+  std::string firstText;  // the title's first line, drawn first
+  std::string trace;
+};
+
+// One pass of the title in a window (or headless), its drawing traced.
+Played play(const TempDir& dir, std::vector<std::string> extra, const Env& env) {
+  put(dir.path("one.txt"), "3 - 0 0 0\n");
+  std::vector<std::string> args = {"--replay", dir.path("one.txt"), "--trace", "-", "--trace-draws"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const auto result = runGame(args, inFolder(NUPUREO_SOURCE_DIR, env));
+  Played played{result.exitCode, result.err, "", result.out};
+  std::istringstream lines(result.out);
+  std::string first;
+  if (std::getline(lines, first) && nlohmann::json::accept(first))
+    played.firstText = nlohmann::json::parse(first)["draws"][0][3];
+  return played;
+}
+
+// The command line, then NUPUREO_LANG, then the settings file; a headless
+// run is the game's own.
+TEST(SettingsRun, TheFilesLanguageUnderTheCommandLineAndTheEnvironment) {
+  TempDir dir;
+  fs::create_directories(dir.path("config/nupureo"));
+  put(dir.path("config/nupureo/settings.toml"), "[display]\nlanguage = \"en\"\n");
+  put(dir.path("japanese.toml"), "[display]\nlanguage = \"ja\"\n");
+  const std::string english(texts::kEnglish.aim), japanese(texts::kJapanese.aim);
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::optional<std::string> variable;
+    std::string aim;
+  } cases[] = {
+      {"the file", {}, std::nullopt, english},
+      {"--lang", {"--lang", "ja"}, std::nullopt, japanese},
+      {"NUPUREO_LANG", {}, "ja", japanese},
+      {"headless", {"--headless"}, std::nullopt, japanese},
+      {"--settings instead of the usual file",
+       {"--settings", dir.path("japanese.toml")},
+       std::nullopt,
+       japanese},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Played played =
+        play(dir, c.args, {{"XDG_CONFIG_HOME", dir.path("config")}, {"NUPUREO_LANG", c.variable}});
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.err, "");
+    EXPECT_EQ(played.firstText, c.aim);
+  }
+}
+
+TEST(SettingsRun, ABadFileIsSaidAndTheGamePlaysAsWithout) {
+  TempDir dir;
+  fs::create_directories(dir.path("config/nupureo"));
+  fs::create_directories(dir.path("folder.toml"));
+  put(dir.path("entries.toml"), "[display]\nlanguage = \"fr\"\n[keys]\njump = [\"Spcae\"]\n");
+  put(dir.path("broken.toml"), "[display\nlanguage = \"en\"\n");
+  const Env env = {{"XDG_CONFIG_HOME", dir.path("config")}};
+  const Played plain = play(dir, {}, env);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  ASSERT_EQ(plain.err, "");
+  ASSERT_EQ(plain.firstText, texts::kJapanese.aim);
+  const struct {
+    const char* label;
+    std::string file;
+    std::vector<std::string> mentions;  // on standard error, in this order
+  } cases[] = {
+      {"bad entries",
+       dir.path("entries.toml"),
+       {"nupureo: '" + dir.path("entries.toml") + "':2:12: [display] language is 'fr'",
+        "nupureo: '" + dir.path("entries.toml") + "':4:9: [keys] jump: 'Spcae'"}},
+      {"not TOML",
+       dir.path("broken.toml"),
+       {"nupureo: '" + dir.path("broken.toml") + "':1:9: not a settings file"}},
+      {"a folder", dir.path("folder.toml"), {"is a folder, not a settings file"}},
+      {"missing", dir.path("none.toml"), {"no such settings file", "--write-settings --settings"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Played played = play(dir, {"--settings", c.file}, env);
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    std::size_t at = 0;
+    for (const std::string& words : c.mentions) {
+      at = played.err.find(words, at);
+      EXPECT_NE(at, std::string::npos) << words << " in\n" << played.err;
+    }
+    EXPECT_EQ(played.trace, plain.trace);
+  }
+}
+
+TEST(SettingsRun, VerboseSaysWhichFileWasRead) {
+  TempDir dir;
+  fs::create_directories(dir.path("config/nupureo"));
+  const Env env = {{"XDG_CONFIG_HOME", dir.path("config")}};
+  const std::string file = dir.path("config/nupureo/settings.toml");
+  EXPECT_NE(
+      play(dir, {"--verbose"}, env)
+          .err.find("nupureo: no settings file at '" + file + "' (nupureo --write-settings writes one)\n"),
+      std::string::npos);
+  put(file, "");
+  EXPECT_NE(play(dir, {"--verbose"}, env).err.find("nupureo: settings read from '" + file + "'\n"),
+            std::string::npos);
+  const Played homeless =
+      play(dir, {"--verbose"}, {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}});
+  EXPECT_NE(homeless.err.find("nupureo: no settings file: HOME is not set\n"), std::string::npos)
+      << homeless.err;
+}
+
+}  // namespace
