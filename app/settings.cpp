@@ -32,7 +32,8 @@ constexpr int kExitUsage = 2;
 constexpr int kExitOutputFailed = 3;
 // A settings file is a few kilobytes; anything this large is something else.
 constexpr std::size_t kMostSettingsBytes = 1 << 20;
-constexpr const char* kTables = "[display], [cursor], [keys], [buttons] and [practice_keys]";
+constexpr const char* kTables =
+    "[display], [cursor], [keys], [buttons], [practice_keys] and [practice_buttons]";
 constexpr const char* kDocs = "docs/playing.md#settings-file";
 
 // A number of the cursor's feel, with the bounds it is kept within: past
@@ -131,14 +132,23 @@ const char* typeName(const toml::node& node) {
 }
 
 // Which list an entry of the bindings' tables is.
-enum class Kind { Keys, Buttons, PracticeKeys };
+enum class Kind { Keys, Buttons, PracticeKeys, PracticeButtons };
+
+bool ofPractice(Kind kind) {
+  return kind == Kind::PracticeKeys || kind == Kind::PracticeButtons;
+}
+bool ofButtons(Kind kind) {
+  return kind == Kind::Buttons || kind == Kind::PracticeButtons;
+}
 
 struct Section {
   const char* table;
   Kind kind;
 };
-constexpr Section kBindingTables[] = {
-    {"keys", Kind::Keys}, {"buttons", Kind::Buttons}, {"practice_keys", Kind::PracticeKeys}};
+constexpr Section kBindingTables[] = {{"keys", Kind::Keys},
+                                      {"buttons", Kind::Buttons},
+                                      {"practice_keys", Kind::PracticeKeys},
+                                      {"practice_buttons", Kind::PracticeButtons}};
 
 // The place of a node in the file, for the order of the file and for messages.
 struct Place {
@@ -286,26 +296,25 @@ class Reader {
 
   static std::string actionNames(Kind kind) {
     std::string out;
-    const std::size_t count =
-        kind == Kind::PracticeKeys ? platform::kPracticeActions : platform::kGameActions;
+    const std::size_t count = ofPractice(kind) ? platform::kPracticeActions : platform::kGameActions;
     for (std::size_t i = 0; i < count; ++i) out += (i > 0 ? ", " : "") + std::string(actionName(kind, i));
     return out;
   }
 
   static const char* actionName(Kind kind, std::size_t action) {
-    return kind == Kind::PracticeKeys ? platform::nameOf(static_cast<PracticeAction>(action))
-                                      : platform::nameOf(static_cast<GameAction>(action));
+    return ofPractice(kind) ? platform::nameOf(static_cast<PracticeAction>(action))
+                            : platform::nameOf(static_cast<GameAction>(action));
   }
 
   std::vector<std::string>& slot(Kind kind, std::size_t action) {
     platform::Controls& c = settings_.controls;
-    if (kind == Kind::PracticeKeys) return c.practice[action].keys;
-    return kind == Kind::Keys ? c.game[action].keys : c.game[action].buttons;
+    platform::Binding& binding = ofPractice(kind) ? c.practice[action] : c.game[action];
+    return ofButtons(kind) ? binding.buttons : binding.keys;
   }
 
   // Why `name` cannot be in a list of this kind, or "".
   static std::string refusal(Kind kind, const std::string& name) {
-    if (kind == Kind::Buttons) {
+    if (ofButtons(kind)) {
       if (platform::isButtonName(name)) return {};
       return quote::quoted(name) +
              " is not a controller button (a, b, x, y, back, start, leftshoulder, dpleft …, the sticks' "
@@ -323,8 +332,7 @@ class Reader {
   }
 
   void bindings(const Section& section, const toml::table& table) {
-    const std::size_t count =
-        section.kind == Kind::PracticeKeys ? platform::kPracticeActions : platform::kGameActions;
+    const std::size_t count = ofPractice(section.kind) ? platform::kPracticeActions : platform::kGameActions;
     for (const auto& [place, name] : entries(table)) {
       const toml::node& node = *table.get(name);
       std::size_t action = count;
@@ -336,8 +344,8 @@ class Reader {
       }
       const std::string entry = "[" + std::string(section.table) + "] " + name;
       const std::string kept = tomlList(slot(section.kind, action));
-      const char* mustBe = section.kind == Kind::Buttons ? "a list of button names such as [\"a\", \"dpup\"]"
-                                                         : "a list of key names such as [\"Space\", \"W\"]";
+      const char* mustBe = ofButtons(section.kind) ? "a list of button names such as [\"a\", \"dpup\"]"
+                                                   : "a list of key names such as [\"Space\", \"W\"]";
       Given given{section.kind, action, place, {}, {}};
       bool good = true;
       // One name alone is a list of one.
@@ -371,9 +379,7 @@ class Reader {
   // the defaults of the actions it left alone; a name already taken is
   // dropped from the later one.
   void settle(Kind kind) {
-    const auto mine = [kind](Kind k) {
-      return kind == Kind::Buttons ? k == Kind::Buttons : k != Kind::Buttons;
-    };
+    const auto mine = [kind](Kind k) { return ofButtons(kind) == ofButtons(k); };
     std::vector<const Given*> order;
     for (const Given& g : given_)
       if (mine(g.kind)) order.push_back(&g);
@@ -391,7 +397,7 @@ class Reader {
     };
     std::map<std::string, Holder> taken;  // by lower-case name: SDL's names ignore case
     const auto describe = [](const Holder& h) {
-      return std::string(actionName(h.kind, h.action)) + (h.kind == Kind::PracticeKeys ? " (practice)" : "");
+      return std::string(actionName(h.kind, h.action)) + (ofPractice(h.kind) ? " (practice)" : "");
     };
     for (const Given* g : order) {
       std::vector<std::string> kept;
@@ -411,10 +417,10 @@ class Reader {
       slot(g->kind, g->action) = kept;
     }
     // The defaults of the actions the file left alone.
-    const std::vector<Kind> kinds = kind == Kind::Buttons ? std::vector<Kind>{Kind::Buttons}
-                                                          : std::vector<Kind>{Kind::Keys, Kind::PracticeKeys};
+    const std::vector<Kind> kinds = ofButtons(kind) ? std::vector<Kind>{Kind::Buttons, Kind::PracticeButtons}
+                                                    : std::vector<Kind>{Kind::Keys, Kind::PracticeKeys};
     for (const Kind k : kinds) {
-      const std::size_t count = k == Kind::PracticeKeys ? platform::kPracticeActions : platform::kGameActions;
+      const std::size_t count = ofPractice(k) ? platform::kPracticeActions : platform::kGameActions;
       for (std::size_t action = 0; action < count; ++action) {
         if (givenFor(k, action)) continue;
         std::vector<std::string> kept;
@@ -577,6 +583,13 @@ std::string defaultSettingsText() {
   for (std::size_t i = 0; i < platform::kPracticeActions; ++i)
     out += platform::nameOf(static_cast<PracticeAction>(i)) + std::string(" = ") +
            tomlList(c.practice[i].keys) + "  # " + practiceWhat[i] + "\n";
+  out +=
+      "\n[practice_buttons]\n"
+      "# The same actions on the controller's buttons (names as in [buttons]), none\n"
+      "# by default: a button given here is taken from the game's action that has it.\n";
+  for (std::size_t i = 0; i < platform::kPracticeActions; ++i)
+    out += platform::nameOf(static_cast<PracticeAction>(i)) + std::string(" = ") +
+           tomlList(c.practice[i].buttons) + "\n";
   return out;
 }
 

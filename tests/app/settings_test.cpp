@@ -157,7 +157,10 @@ TEST(Settings, EachBadEntryIsWarnedAtItsPlaceAndKeepsItsDefault) {
   const FileCase cases[] = {
       {"unknown table, the rest counts",
        "[gamepad]\nspeed = 3\n[display]\nscale = 2\n",
-       {{1, 2, {"[gamepad]", "[display], [cursor], [keys], [buttons] and [practice_keys]", "ignored"}}},
+       {{1,
+         2,
+         {"[gamepad]", "[display], [cursor], [keys], [buttons], [practice_keys] and [practice_buttons]",
+          "ignored"}}},
        [](Settings& s) { s.scale = 2; }},
       {"an entry outside any table",
        "scale = 2\n[keys]\nleft = [\"J\"]\n",
@@ -264,6 +267,14 @@ TEST(Settings, ClashingBindingsKeepTheFirstAndSaySo) {
        [](Settings& s) {
          s.controls[PracticeAction::Pause].keys = {"Q"};
          s.controls[GameAction::Clear].keys = {};
+       }},
+      {"a practice button over a game button's default; a key's name is no button",
+       "[practice_buttons]\npause = [\"y\", \"x\"]\nrewind = \"P\"\n",
+       {{2, 15, {"pause (practice) takes 'x'", "clear's by default", "clear goes without it"}},
+        {3, 10, {"[practice_buttons] rewind", "'P' is not a controller button"}}},
+       [](Settings& s) {
+         s.controls[PracticeAction::Pause].buttons = {"y", "x"};
+         s.controls[GameAction::Clear].buttons = {};
        }},
       {"a practice key earlier in the file than the game key",
        "[practice_keys]\nrewind = [\"K\"]\n[keys]\nclear = [\"K\", \"Q\"]\n",

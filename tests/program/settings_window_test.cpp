@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,6 +57,7 @@ Played play(const TempDir& dir, std::vector<std::string> extra, const Env& env) 
 // The command line, then NUPUREO_LANG, then the settings file; a headless
 // run is the game's own.
 TEST(SettingsRun, TheFilesLanguageUnderTheCommandLineAndTheEnvironment) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
   TempDir dir;
   fs::create_directories(dir.path("config/nupureo"));
   put(dir.path("config/nupureo/settings.toml"), "[display]\nlanguage = \"en\"\n");
@@ -87,6 +89,7 @@ TEST(SettingsRun, TheFilesLanguageUnderTheCommandLineAndTheEnvironment) {
 }
 
 TEST(SettingsRun, ABadFileIsSaidAndTheGamePlaysAsWithout) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
   TempDir dir;
   fs::create_directories(dir.path("config/nupureo"));
   fs::create_directories(dir.path("folder.toml"));
@@ -126,6 +129,7 @@ TEST(SettingsRun, ABadFileIsSaidAndTheGamePlaysAsWithout) {
 }
 
 TEST(SettingsRun, VerboseSaysWhichFileWasRead) {
+  if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
   TempDir dir;
   fs::create_directories(dir.path("config/nupureo"));
   const Env env = {{"XDG_CONFIG_HOME", dir.path("config")}};
