@@ -58,6 +58,12 @@ std::string helpFooter() {
          item("Escape", "end the play-through, back to the title") +
          item("F11, Alt+Enter", "switch between the window and fullscreen") +
          item("F12", "save the picture as a PNG file; its path is printed") +
+         "\nA game controller (the first attached; keys and mouse work beside it):\n" +
+         item("d-pad, left stick", "walk left, right") + item("A (bottom)", "jump") +
+         item("X (left)", "remove every green foothold") + item("Start, Back", "Enter, Escape") +
+         item("right stick", "move the cursor, the same distance each pass at any refresh rate") +
+         item("left shoulder/trigger", "held: the right stick moves the cursor precisely") +
+         item("right shoulder/trigger", "drop a green foothold at the cursor") +
          "\nPractice keys (with --practice):\n" + item("Shift+1 to 4", "save the game to slot 1 to 4") +
          item("1 to 4", "load slot 1 to 4") + item("Backspace", "undo the last load (or stage select)") +
          item("R (held)", "rewind, two passes a frame; play goes on where it is let go") +
