@@ -48,6 +48,11 @@ bool parseLanguage(std::string_view text, texts::Language& language) {
 
 // What --help says after the options.
 std::string helpFooter() {
+#if defined(__EMSCRIPTEN__)
+  // The page never shows --help (its address's parameters are its options,
+  // and the page lists the keys itself): its download goes without the text.
+  return {};
+#else
   using help_format::item;
   using help_format::paragraph;
   return "Controls (the settings file can change them):\n" +
@@ -116,6 +121,7 @@ std::string helpFooter() {
          paragraph(
              "The whole story: README.md (installed in /usr/share/doc/nupureo) and the manual page, "
              "man 6 nupureo.");
+#endif
 }
 
 // --help and --version: the answer is the program's output, so a failure to
