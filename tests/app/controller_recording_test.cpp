@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "app/options.h"
@@ -66,6 +68,21 @@ TEST(ControllerRecording, ReplaysHeadlessToTheTraceOfThePlay) {
     EXPECT_NE(recording.find(held), std::string::npos) << "the recording has no" << held << "pass:\n"
                                                        << recording;
   EXPECT_NE(recording.find(" 1\n"), std::string::npos) << "no pass with the left button:\n" << recording;
+
+  // The trigger's foothold lies where the stick had put the cursor.
+  std::istringstream lines(contentsOf(live.trace));
+  bool placed = false;
+  for (std::string line; !placed && std::getline(lines, line);) {
+    const nlohmann::json pass = nlohmann::json::parse(line);
+    if (pass["game"].is_null()) continue;
+    const nlohmann::json& cursor = pass["game"]["cursor"];
+    if (!cursor["greens"][0]["active"].get<bool>()) continue;
+    placed = true;
+    EXPECT_EQ(cursor["greens"][0]["x"], cursor["x"]) << line;
+    EXPECT_EQ(cursor["greens"][0]["y"], cursor["y"]) << line;
+    EXPECT_GT(cursor["x"].get<int>(), 320) << "the stick did not move the cursor right: " << line;
+  }
+  EXPECT_TRUE(placed) << "the trigger placed no green foothold";
 
   Options replay;
   replay.headless = true;
