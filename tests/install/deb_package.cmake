@@ -61,7 +61,8 @@ foreach(file
     usr/share/man/man6/nupureo.6.gz
     usr/share/doc/nupureo/copyright
     usr/share/doc/nupureo/changelog.gz
-    usr/share/doc/nupureo/docs/replays.md)
+    usr/share/doc/nupureo/docs/replays.md
+    usr/share/doc/nupureo/docs/controller.svg)
   if(NOT EXISTS ${unpacked}/${file})
     message(FATAL_ERROR "${debs} has no /${file}")
   endif()
