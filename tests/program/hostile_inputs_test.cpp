@@ -35,8 +35,10 @@ namespace fs = std::filesystem;
 // Generous bounds: a refusal takes a few milliseconds and the memory of an
 // idle program; these only catch what the refusals are meant to prevent.
 constexpr double kMaxSeconds = 2.0;
-// The game keeps its font in memory (IPAGothic: 6 MB), whatever it runs.
-constexpr long kMaxPeakKb = 64 * 1024;
+// What a run may take beyond the program's own memory (its code, the font
+// it keeps, a sanitizer's shadow: see maxPeakKb()): a few pieces of a script
+// at a time, never the script.
+constexpr long kMaxGrowthKb = 24 * 1024;
 
 struct ChildRun {
   int exitCode = -1;  // -1 when it did not exit normally
@@ -113,6 +115,22 @@ ChildRun spawn(const Spawn& s) {
   text << in.rdbuf();
   run.err = text.str();
   return run;
+}
+
+// The peak a hostile input may reach: that of the same program playing a
+// one-line script, plus kMaxGrowthKb. Relative, so that the bound means the
+// same in the sanitizer build, whose shadow memory alone is some 40 MB.
+long maxPeakKb() {
+  static const long peak = [] {
+    TempDir dir;
+    const std::string script = dir.path("one.txt");
+    std::ofstream(script) << "1 - 0 0 0\n";
+    const ChildRun idle = spawn({{"--headless", "--replay", script}});
+    EXPECT_EQ(idle.exitCode, 0) << idle.err;
+    std::printf("[ measured ] a one-line script: peak %5.1f MB\n", idle.peakKb / 1024.0);
+    return idle.peakKb + kMaxGrowthKb;
+  }();
+  return peak;
 }
 
 long lines(const std::string& text) {
@@ -264,7 +282,7 @@ TEST(HostileInputs, EndlessOrHugeScriptsEndQuicklyWithFlatMemory) {
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "raw escape on standard error";
     EXPECT_LT(run.err.size(), 300u);
     EXPECT_LT(run.seconds, kMaxSeconds);
-    EXPECT_LT(run.peakKb, kMaxPeakKb);
+    EXPECT_LT(run.peakKb, maxPeakKb());
   }
 }
 
@@ -331,7 +349,7 @@ TEST(HostileInputs, AScriptThroughAPipeIsPlayedAnEndlessOneRefusedAt64MiB) {
         run.err,
         "nupureo: /dev/stdin: the input script is larger than 64 MiB, more than an input script may be\n");
     EXPECT_LT(run.seconds, 10.0);  // 64 MiB through a pipe
-    EXPECT_LT(run.peakKb, kMaxPeakKb);
+    EXPECT_LT(run.peakKb, maxPeakKb());
   }
   sigaction(SIGPIPE, &old, nullptr);
 }
@@ -356,7 +374,7 @@ TEST(HostileInputs, AScriptOfMillionsOfLinesPlaysInFlatMemory) {
   });
   report("six million lines from a file", file);
   EXPECT_EQ(file.exitCode, 0) << file.err;
-  EXPECT_LT(file.peakKb, kMaxPeakKb);
+  EXPECT_LT(file.peakKb, maxPeakKb());
 
   // `yes '1 - 0 0 0' | nupureo --replay /dev/stdin`: refused once it passes
   // 64 MiB, having played what came before, in the same flat memory.
@@ -375,7 +393,7 @@ TEST(HostileInputs, AScriptOfMillionsOfLinesPlaysInFlatMemory) {
     EXPECT_EQ(
         piped.err,
         "nupureo: /dev/stdin: the input script is larger than 64 MiB, more than an input script may be\n");
-    EXPECT_LT(piped.peakKb, kMaxPeakKb);
+    EXPECT_LT(piped.peakKb, maxPeakKb());
   }
   sigaction(SIGPIPE, &old, nullptr);
 }
