@@ -495,10 +495,11 @@ TEST_F(WindowsWindow, PracticeKeysPauseStepAndLoad) {
 
 namespace {
 
-// Controllers under Wine: SDL's Windows controller support starts with the
-// window (Wine's own joysticks, if any, are its), and with none attached the
-// game says so and plays with keys and mouse.
-TEST_F(WindowsWindow, StartsItsControllerSupportAndPlaysWithoutOne) {
+// Controllers and settings under Wine: SDL's Windows controller support
+// starts with the window (Wine's own joysticks, if any, are its), and with
+// none attached the game says so and plays with keys and mouse; the settings
+// file is looked for where Windows keeps a user's roaming settings.
+TEST_F(WindowsWindow, StartsItsControllerSupportAndLooksForItsSettingsInAppData) {
   using namespace e2e;
   window = start({"--scale", "1", "--verbose"});
   ASSERT_NE(window, 0u) << "no window appeared" << report();
@@ -510,6 +511,9 @@ TEST_F(WindowsWindow, StartsItsControllerSupportAndPlaysWithoutOne) {
   EXPECT_TRUE(said.find("; no controller attached") != std::string::npos ||
               said.find("; controller '") != std::string::npos)
       << "--verbose says nothing of controllers" << report();
+  // The settings file is looked for in the roaming AppData folder.
+  EXPECT_NE(said.find("\\AppData\\Roaming\\nupureo\\settings.toml"), std::string::npos)
+      << "--verbose names no settings file in %APPDATA%" << report();
 }
 
 }  // namespace
