@@ -153,11 +153,11 @@ bool GamepadInput::handle(const SDL_Event& event) {
   }
 }
 
-PixelStep GamepadInput::cursorStep() {
+PixelStep GamepadInput::cursorStep(bool preciseKey) {
   if (pads_.empty()) return {};
   SDL_GameController* pad = pads_.front().controller;
-  return stick_.step(tilt(pad, SDL_CONTROLLER_AXIS_RIGHTX), tilt(pad, SDL_CONTROLLER_AXIS_RIGHTY), precise_,
-                     controls_.cursor);
+  return stick_.step(tilt(pad, SDL_CONTROLLER_AXIS_RIGHTX), tilt(pad, SDL_CONTROLLER_AXIS_RIGHTY),
+                     precise_ || preciseKey, controls_.cursor);
 }
 
 std::string GamepadInput::driverName() const {

@@ -40,8 +40,9 @@ class GamepadInput {
   // The practice actions the controller's buttons pressed since the last
   // look and holds now (none unless the controls bind some).
   PracticeInput takePractice();
-  // This pass's cursor move from the right stick.
-  PixelStep cursorStep();
+  // This pass's cursor move from the right stick; slower while the
+  // controller's Precise is held, or `preciseKey` (a key bound to it).
+  PixelStep cursorStep(bool preciseKey = false);
   // The name of the controller that drives, "" when none.
   std::string driverName() const;
 

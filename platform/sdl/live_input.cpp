@@ -35,10 +35,11 @@ void LiveInput::setControls(const Controls& controls) {
   for (std::size_t a = 0; a < kGameActions; ++a) {
     const auto action = static_cast<GameAction>(a);
     const std::uint8_t button = action == GameAction::Place ? 1 : 0;
-    if (keyBitOf(action) == 0 && button == 0) continue;
+    const bool precise = action == GameAction::Precise;
     for (const std::string& name : controls[action].keys) {
       const SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str());
-      if (scancode != SDL_SCANCODE_UNKNOWN) keyBindings_.push_back({scancode, keyBitOf(action), button});
+      if (scancode != SDL_SCANCODE_UNKNOWN)
+        keyBindings_.push_back({scancode, keyBitOf(action), button, precise});
     }
   }
 }
@@ -72,6 +73,7 @@ void LiveInput::handle(const SDL_Event& event) {
           keys_.up(k.key);
           buttons_.up(k.button);
         }
+        if (k.precise) preciseKey_ = event.type == SDL_KEYDOWN;
       }
       break;
     case SDL_MOUSEMOTION:
@@ -91,7 +93,10 @@ void LiveInput::handle(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       // A key let go in another window sends no event here.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_.release();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        keys_.release();
+        preciseKey_ = false;
+      }
       break;
     default:
       break;
@@ -112,7 +117,7 @@ bool LiveInput::next(PassInput& input) {
   // on from wherever it is, within the picture.
   if (mouseMoved_) stickDrives_ = false;
   mouseMoved_ = false;
-  const PixelStep step = pads_.cursorStep();
+  const PixelStep step = pads_.cursorStep(preciseKey_);
   if (step.dx != 0 || step.dy != 0) {
     if (!stickDrives_) stickAt_ = mouse;
     stickDrives_ = true;

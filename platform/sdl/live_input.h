@@ -50,13 +50,16 @@ class LiveInput final : public InputSource {
   bool pointerSeen_ = false;
   TapLatch keys_;
   TapLatch buttons_;
-  // Each bound key's scancode, with the key bit it sets (or 0) and the mouse
-  // button bit (a key bound to placing a foothold).
+  // Each bound key's scancode, with the key bit it sets (or 0), the mouse
+  // button bit (a key bound to placing a foothold), and whether it slows the
+  // stick's cursor.
   struct KeyBinding {
     int scancode;
     std::uint8_t key;
     std::uint8_t button;
+    bool precise;
   };
+  bool preciseKey_ = false;
   std::vector<KeyBinding> keyBindings_;
   GamepadInput pads_;
   // Where the stick has put the cursor, in the picture; the stick drives

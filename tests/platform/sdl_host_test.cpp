@@ -518,6 +518,38 @@ TEST_F(ControllerHost, TheRightStickMovesTheCursorByItsSpeedEachPassWhateverTheP
   EXPECT_EQ(pass().mouseX, 300);
 }
 
+TEST_F(ControllerHost, AKeyBoundToPreciseSlowsTheStickToo) {
+  using namespace platform;
+  Controls controls = defaultControls();
+  controls[GameAction::Precise].keys = {"Left Shift"};
+  host.setControls(controls);
+  VirtualPad pad;
+  ASSERT_TRUE(pad.attached()) << SDL_GetError();
+  ASSERT_TRUE(padDrives());
+  mouseAt(100, 200);
+  const auto shift = [&](Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = SDL_GetWindowID(window);
+    event.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  };
+  const CursorFeel feel;
+  pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  int x = pass().mouseX;
+  for (const bool held : {true, false}) {
+    shift(held ? SDL_KEYDOWN : SDL_KEYUP);
+    pass();
+    x = pass().mouseX;
+    for (int i = 0; i < 8; ++i) pass();
+    const int moved = pass().mouseX - x;
+    EXPECT_NEAR(moved, 9 * feel.speed * (held ? feel.precision : 1.0), 1.0)
+        << (held ? "Shift held" : "let go");
+    x += moved;
+  }
+  pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+}
+
 TEST_F(ControllerHost, ButtonsBoundToPracticeActionsActOnlyInThePracticeMode) {
   using namespace platform;
   Controls controls = defaultControls();
