@@ -321,7 +321,7 @@ class Reader {
              "leftx-, leftx+ … and the triggers: " +
              kDocs + " lists them)";
     }
-    const std::string bare = lower(name).rfind("shift+", 0) == 0 ? name.substr(6) : name;
+    const std::string bare = platform::splitShift(name).key;
     if (lower(bare) == "f11" || lower(bare) == "f12")
       return quote::quoted(name) + " is the game's own (F11 switches fullscreen, F12 saves the picture)";
     if (platform::isKeyName(name, kind == Kind::PracticeKeys)) return {};

@@ -1,5 +1,7 @@
 #include "platform/pure/controls.h"
 
+#include <string_view>
+
 namespace platform {
 
 namespace {
@@ -18,6 +20,14 @@ const char* nameOf(GameAction action) {
 
 const char* nameOf(PracticeAction action) {
   return kPracticeNames[static_cast<std::size_t>(action)];
+}
+
+BoundKey splitShift(const std::string& name) {
+  constexpr std::string_view kShift = "shift+";
+  if (name.size() <= kShift.size()) return {name, false};
+  for (std::size_t i = 0; i < kShift.size(); ++i)
+    if ((name[i] | 0x20) != kShift[i]) return {name, false};
+  return {name.substr(kShift.size()), true};
 }
 
 std::uint8_t keyBitOf(GameAction action) {

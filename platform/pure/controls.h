@@ -72,6 +72,14 @@ struct Controls {
 // README shows.
 Controls defaultControls();
 
+// A key's name as a binding gives it: the key's own name, and whether
+// "Shift+" (any case) came before it ("Shift+1" is another key than "1").
+struct BoundKey {
+  std::string key;
+  bool shift = false;
+};
+BoundKey splitShift(const std::string& name);
+
 // The key bit a game action sets (0 for Place and Precise).
 std::uint8_t keyBitOf(GameAction action);
 

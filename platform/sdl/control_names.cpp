@@ -2,14 +2,13 @@
 
 #include <SDL.h>
 
-#include <cstring>
+#include "platform/pure/controls.h"
 
 namespace platform {
 
 bool isKeyName(const std::string& name, bool shiftAllowed) {
-  constexpr const char* kShift = "Shift+";
-  if (shiftAllowed && name.size() > std::strlen(kShift) && SDL_strncasecmp(name.c_str(), kShift, 6) == 0)
-    return isKeyName(name.substr(std::strlen(kShift)), false);
+  if (const BoundKey bound = splitShift(name); shiftAllowed && bound.shift)
+    return isKeyName(bound.key, false);
   return !name.empty() && SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
 }
 

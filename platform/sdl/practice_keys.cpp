@@ -1,6 +1,5 @@
 #include "platform/sdl/practice_keys.h"
 
-#include <cstring>
 #include <string>
 
 namespace platform {
@@ -15,14 +14,13 @@ std::uint32_t bit(PracticeAction action) {
 
 void PracticeKeys::setControls(const Controls& controls) {
   keys_.clear();
-  constexpr const char* kShift = "Shift+";
   for (std::size_t a = 0; a < kPracticeActions; ++a) {
     const auto action = static_cast<PracticeAction>(a);
     for (const std::string& name : controls[action].keys) {
-      const bool shift = name.size() > std::strlen(kShift) && SDL_strncasecmp(name.c_str(), kShift, 6) == 0;
+      const BoundKey bound = splitShift(name);
       // Physical keys, so that the layout does not move them.
-      const SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str() + (shift ? std::strlen(kShift) : 0));
-      if (scancode != SDL_SCANCODE_UNKNOWN) keys_.push_back({scancode, shift, action});
+      const SDL_Scancode scancode = SDL_GetScancodeFromName(bound.key.c_str());
+      if (scancode != SDL_SCANCODE_UNKNOWN) keys_.push_back({scancode, bound.shift, action});
     }
   }
 }

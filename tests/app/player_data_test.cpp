@@ -30,6 +30,7 @@
 
 #include "platform/os/player_folder.h"
 #include "platform/pure/quote.h"
+#include "tests/support/files.h"
 #include "tests/support/replay.h"
 #include "tests/support/scoped.h"
 
@@ -60,21 +61,13 @@ using player_data::Improved;
 using player_data::Store;
 using testing_support::TempDir;
 
+using testing_support::fileText;
+using testing_support::writeFile;
+
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void put(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 using testing_support::ScopedEnv;
 using testing_support::ScopedWorkingFolder;
@@ -111,7 +104,8 @@ std::map<std::string, std::string> contents(const std::string& folder) {
   std::map<std::string, std::string> out;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec))
-    out[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : slurp(entry.path().string());
+    out[entry.path().filename().string()] =
+        entry.is_directory() ? "<folder>" : fileText(entry.path().string());
   return out;
 }
 
@@ -129,13 +123,13 @@ TEST(PlayerStore, TheFirstRunIsTheBestAndIsReadBackByTheNextGame) {
   EXPECT_EQ(store.offer(run, "3000 - 0 0 0\n"), (Improved{true, {true, true, true}}));
   EXPECT_EQ(store.bests(), bestsOf(run, 3000, 4000, 2000));
   EXPECT_EQ(store.ghost(), "3000 - 0 0 0\n");
-  EXPECT_EQ(slurp(folder + "/best-run.txt"), "3000 - 0 0 0\n");
+  EXPECT_EQ(fileText(folder + "/best-run.txt"), "3000 - 0 0 0\n");
 
   Store next(folder, said.sink());
   EXPECT_EQ(next.bests(), store.bests());
   EXPECT_EQ(next.ghost(), "3000 - 0 0 0\n");
   // The file says what it holds to a person who opens it.
-  const Json file = Json::parse(slurp(folder + "/bests.json"));
+  const Json file = Json::parse(fileText(folder + "/bests.json"));
   EXPECT_EQ(file["format"], 1);
   EXPECT_EQ(file["best"]["splits"], Json::array({0, 3000, 7000}));
   EXPECT_EQ(file["best"]["total"], 9000);
@@ -268,7 +262,7 @@ struct Damage {
 void putJson(const std::string& path, const std::function<void(Json&)>& change) {
   Json file = goodFile();
   change(file);
-  put(path, file.dump());
+  writeFile(path, file.dump());
 }
 
 std::function<void(const std::string&)> bests(std::function<void(Json&)> change) {
@@ -289,7 +283,7 @@ TEST_P(DamageTest, IsSaidOncePutAsideAndTheStoreGoesOnWithoutIt) {
   c.spoil(folder);
   const std::string damaged = folder + "/" + c.file;
   const bool wasFolder = fs::is_directory(damaged);
-  const std::string text = wasFolder ? "" : slurp(damaged);
+  const std::string text = wasFolder ? "" : fileText(damaged);
   // What was put aside before stays as it was.
   const auto before = contents(folder);
 
@@ -302,11 +296,11 @@ TEST_P(DamageTest, IsSaidOncePutAsideAndTheStoreGoesOnWithoutIt) {
   EXPECT_FALSE(fs::exists(damaged));
   EXPECT_EQ(fs::is_directory(aside), wasFolder);
   if (!wasFolder) {
-    EXPECT_EQ(slurp(aside), text);
+    EXPECT_EQ(fileText(aside), text);
   }
   for (const auto& [name, held] : before) {
     if (name.find(".bad") != std::string::npos) {
-      EXPECT_EQ(slurp(folder + "/" + name), held) << name;
+      EXPECT_EQ(fileText(folder + "/" + name), held) << name;
     }
   }
   EXPECT_EQ(store.ghost(), "");
@@ -328,13 +322,14 @@ TEST_P(DamageTest, IsSaidOncePutAsideAndTheStoreGoesOnWithoutIt) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DamageTest,
     testing::Values(
-        Damage{"not_json", "bests.json", [](const std::string& f) { put(f + "/bests.json", "best: 9000\n"); },
-               "is not JSON"},
+        Damage{"not_json", "bests.json",
+               [](const std::string& f) { writeFile(f + "/bests.json", "best: 9000\n"); }, "is not JSON"},
         Damage{"cut_short", "bests.json",
-               [](const std::string& f) { put(f + "/bests.json", goodFile().dump(2).substr(0, 60)); },
+               [](const std::string& f) { writeFile(f + "/bests.json", goodFile().dump(2).substr(0, 60)); },
                "is not JSON"},
-        Damage{"empty", "bests.json", [](const std::string& f) { put(f + "/bests.json", ""); }, "is empty"},
-        Damage{"an_array", "bests.json", [](const std::string& f) { put(f + "/bests.json", "[1, 2]"); },
+        Damage{"empty", "bests.json", [](const std::string& f) { writeFile(f + "/bests.json", ""); },
+               "is empty"},
+        Damage{"an_array", "bests.json", [](const std::string& f) { writeFile(f + "/bests.json", "[1, 2]"); },
                "is damaged (not a JSON object)"},
         Damage{"a_folder", "bests.json",
                [](const std::string& f) { fs::create_directory(f + "/bests.json"); }, "is a folder"},
@@ -377,9 +372,9 @@ INSTANTIATE_TEST_SUITE_P(
                "is damaged (its recording's entry is not one)"},
         Damage{"earlier_ones_put_aside", "bests.json",
                [](const std::string& f) {
-                 put(f + "/bests.json", "{");
-                 put(f + "/bests.json.bad", "the first");
-                 put(f + "/bests.json.bad.2", "the second");
+                 writeFile(f + "/bests.json", "{");
+                 writeFile(f + "/bests.json.bad", "the first");
+                 writeFile(f + "/bests.json.bad.2", "the second");
                },
                "is not JSON", ".bad.3"},
         // The best-run.txt a crash between the two writes leaves: not the best run's.
@@ -387,11 +382,11 @@ INSTANTIATE_TEST_SUITE_P(
                [](const std::string& f) {
                  Store store(f, [](const std::string&) {});
                  store.offer(runOf(3000, 7000, 9000), "the best run\n");
-                 put(f + "/best-run.txt", "an older run\n");
+                 writeFile(f + "/best-run.txt", "an older run\n");
                },
                "is not the recording of the best run"},
         Damage{"a_recording_without_bests", "best-run.txt",
-               [](const std::string& f) { put(f + "/best-run.txt", "a run\n"); },
+               [](const std::string& f) { writeFile(f + "/best-run.txt", "a run\n"); },
                "is not the recording of the best run"},
         Damage{"a_folder_for_the_recording", "best-run.txt",
                [](const std::string& f) { fs::create_directory(f + "/best-run.txt"); }, "is a folder"}),
@@ -404,8 +399,8 @@ TEST(PlayerStore, ANewerGamesFileIsLeftAsItIsAndNothingIsKept) {
   Json newer = goodFile();
   newer["format"] = 2;
   newer["laps"] = {1, 2, 3};  // what this game cannot know
-  put(folder + "/bests.json", newer.dump());
-  put(folder + "/best-run.txt", "a newer game's recording\n");
+  writeFile(folder + "/bests.json", newer.dump());
+  writeFile(folder + "/best-run.txt", "a newer game's recording\n");
   const auto before = contents(folder);
 
   Said said;
@@ -430,9 +425,9 @@ TEST(PlayerStore, ADamagedFileWithNoNameLeftToPutItAsideIsLeftAndNothingKept) {
   TempDir dir;
   const std::string folder = dir.path("data");
   fs::create_directories(folder);
-  put(folder + "/bests.json", "{");
-  put(folder + "/bests.json.bad", "put aside");
-  for (int n = 2; n <= 1000; ++n) put(folder + "/bests.json.bad." + std::to_string(n), "put aside");
+  writeFile(folder + "/bests.json", "{");
+  writeFile(folder + "/bests.json.bad", "put aside");
+  for (int n = 2; n <= 1000; ++n) writeFile(folder + "/bests.json.bad." + std::to_string(n), "put aside");
   const auto before = contents(folder);
 
   Said said;
@@ -495,13 +490,13 @@ INSTANTIATE_TEST_SUITE_P(
                              "there is no folder for the player's data (HOME is not set)", true},
                     Unusable{"under_a_file",
                              [](const TempDir& d) {
-                               put(d.path("file"), "not a folder");
+                               writeFile(d.path("file"), "not a folder");
                                return d.path("file/nupureo");
                              },
                              "cannot be made"},
                     Unusable{"a_file_in_its_place",
                              [](const TempDir& d) {
-                               put(d.path("nupureo"), "not a folder");
+                               writeFile(d.path("nupureo"), "not a folder");
                                return d.path("nupureo");
                              },
                              "cannot be made"},
@@ -596,7 +591,7 @@ TEST(PlayerStore, AGameKilledWhileItWritesLeavesTheOldBestsOrTheNewNeverABrokenF
 
     // bests.json is whole, and one of the states the child wrote: a best of
     // total T with its own stages, T no slower than the last time.
-    const std::string text = slurp(folder + "/bests.json");
+    const std::string text = fileText(folder + "/bests.json");
     ASSERT_TRUE(Json::accept(text)) << "after kill " << round << ":\n" << text;
     Said said;
     Store store(folder, said.sink());
@@ -676,7 +671,7 @@ TEST(PlayerStore, TwoGamesOfferingAtOnceKeepTheBestOfAllTheirRuns) {
   int looks = 0;
   for (int exited = 0; exited < kGames;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string text = slurp(folder + "/bests.json");
+    const std::string text = fileText(folder + "/bests.json");
     if (!text.empty()) {
       ++looks;
       ASSERT_TRUE(Json::accept(text)) << text;

@@ -21,6 +21,7 @@
 #include "app/options.h"
 #include "platform/pure/quote.h"
 #include "tests/support/replay.h"
+#include "tests/support/scoped.h"
 
 namespace {
 
@@ -29,28 +30,7 @@ using platform::GameAction;
 using platform::PracticeAction;
 using testing_support::TempDir;
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 struct Read {
   Settings settings;

@@ -17,18 +17,16 @@
 
 #include "app/options.h"
 #include "app/run.h"
+#include "tests/support/files.h"
 #include "tests/support/scoped.h"
 #include "tests/support/virtual_pad.h"
+
+using testing_support::fileText;
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::VirtualPad;
-
-std::string contentsOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(ControllerRecording, ReplaysHeadlessToTheTraceOfThePlay) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server";
@@ -63,14 +61,14 @@ TEST(ControllerRecording, ReplaysHeadlessToTheTraceOfThePlay) {
     }
     EXPECT_EQ(game.finish(), 0);
   }
-  const std::string recording = contentsOf(dir / "pad.txt");
+  const std::string recording = fileText(dir / "pad.txt");
   for (const char* held : {" enter ", " d ", " a ", " space ", " q "})
     EXPECT_NE(recording.find(held), std::string::npos) << "the recording has no" << held << "pass:\n"
                                                        << recording;
   EXPECT_NE(recording.find(" 1\n"), std::string::npos) << "no pass with the left button:\n" << recording;
 
   // The trigger's foothold lies where the stick had put the cursor.
-  std::istringstream lines(contentsOf(live.trace));
+  std::istringstream lines(fileText(live.trace));
   bool placed = false;
   for (std::string line; !placed && std::getline(lines, line);) {
     const nlohmann::json pass = nlohmann::json::parse(line);
@@ -89,7 +87,7 @@ TEST(ControllerRecording, ReplaysHeadlessToTheTraceOfThePlay) {
   replay.replay = live.record;
   replay.trace = (dir / "replay.jsonl").string();
   EXPECT_EQ(::run(replay), 0);
-  const std::string liveTrace = contentsOf(live.trace), replayTrace = contentsOf(replay.trace);
+  const std::string liveTrace = fileText(live.trace), replayTrace = fileText(replay.trace);
   EXPECT_GT(liveTrace.size(), 10000u);
   EXPECT_TRUE(liveTrace == replayTrace) << "the replay's trace differs from the play's (" << dir << ")";
   if (!HasFailure()) fs::remove_all(dir);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "tests/support/files.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 
@@ -20,20 +21,12 @@ using testing_support::inFolder;
 using testing_support::runGame;
 using testing_support::TempDir;
 
+using testing_support::fileText;
+using testing_support::writeFile;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void put(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 using Env = std::map<std::string, std::optional<std::string>>;
 
@@ -45,19 +38,19 @@ TEST(WriteSettings, WritesTheDefaultsWholeWhereTheGameReadsThem) {
   auto result = runGame({"--write-settings"}, inFolder(dir.path(), env));
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "nupureo: the default settings written to '" + file + "'\n");
-  EXPECT_EQ(slurp(file), defaultSettingsText());
+  EXPECT_EQ(fileText(file), defaultSettingsText());
 
   // What the player made of it is kept, and the message says how to replace it.
-  put(file, "[keys]\njump = [\"K\"]\n");
+  writeFile(file, "[keys]\njump = [\"K\"]\n");
   result = runGame({"--write-settings"}, inFolder(dir.path(), env));
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.err.find("'" + file + "' is there already and is kept"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("--force"), std::string::npos) << result.err;
-  EXPECT_EQ(slurp(file), "[keys]\njump = [\"K\"]\n");
+  EXPECT_EQ(fileText(file), "[keys]\njump = [\"K\"]\n");
 
   result = runGame({"--write-settings", "--force"}, inFolder(dir.path(), env));
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(slurp(file), defaultSettingsText());
+  EXPECT_EQ(fileText(file), defaultSettingsText());
   // Written beside and renamed: nothing is left over.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path("config/nupureo")), fs::directory_iterator()), 1);
 }
@@ -99,16 +92,16 @@ TEST(WriteSettings, ToTheFileNamedAndNowhereElse) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     fs::create_directories(dir.path("sub"));
-    put(dir.path("mine.toml"), "mine");
+    writeFile(dir.path("mine.toml"), "mine");
     const auto result = runGame(c.args, inFolder(dir.path(), {{"XDG_CONFIG_HOME", dir.path("config")}}));
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
     if (c.written) {
-      EXPECT_EQ(slurp(dir.path(*c.written)), defaultSettingsText());
+      EXPECT_EQ(fileText(dir.path(*c.written)), defaultSettingsText());
     }
     if (c.written != "mine.toml") {
-      EXPECT_EQ(slurp(dir.path("mine.toml")), "mine");
+      EXPECT_EQ(fileText(dir.path("mine.toml")), "mine");
     }
     // The usual place is left alone.
     EXPECT_FALSE(fs::exists(dir.path("config")));

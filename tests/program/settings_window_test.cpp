@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/texts.h"
+#include "tests/support/files.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 
@@ -23,13 +24,11 @@ using testing_support::inFolder;
 using testing_support::runGame;
 using testing_support::TempDir;
 
+using testing_support::writeFile;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-void put(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 using Env = std::map<std::string, std::optional<std::string>>;
 
@@ -42,7 +41,7 @@ struct Played {
 
 // One pass of the title in a window (or headless), its drawing traced.
 Played play(const TempDir& dir, std::vector<std::string> extra, const Env& env) {
-  put(dir.path("one.txt"), "3 - 0 0 0\n");
+  writeFile(dir.path("one.txt"), "3 - 0 0 0\n");
   std::vector<std::string> args = {"--replay", dir.path("one.txt"), "--trace", "-", "--trace-draws"};
   args.insert(args.end(), extra.begin(), extra.end());
   const auto result = runGame(args, inFolder(NUPUREO_SOURCE_DIR, env));
@@ -60,8 +59,8 @@ TEST(SettingsRun, TheFilesLanguageUnderTheCommandLineAndTheEnvironment) {
   if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (run under xvfb-run)";
   TempDir dir;
   fs::create_directories(dir.path("config/nupureo"));
-  put(dir.path("config/nupureo/settings.toml"), "[display]\nlanguage = \"en\"\n");
-  put(dir.path("japanese.toml"), "[display]\nlanguage = \"ja\"\n");
+  writeFile(dir.path("config/nupureo/settings.toml"), "[display]\nlanguage = \"en\"\n");
+  writeFile(dir.path("japanese.toml"), "[display]\nlanguage = \"ja\"\n");
   const std::string english(texts::kEnglish.aim), japanese(texts::kJapanese.aim);
   const struct {
     const char* label;
@@ -93,8 +92,8 @@ TEST(SettingsRun, ABadFileIsSaidAndTheGamePlaysAsWithout) {
   TempDir dir;
   fs::create_directories(dir.path("config/nupureo"));
   fs::create_directories(dir.path("folder.toml"));
-  put(dir.path("entries.toml"), "[display]\nlanguage = \"fr\"\n[keys]\njump = [\"Spcae\"]\n");
-  put(dir.path("broken.toml"), "[display\nlanguage = \"en\"\n");
+  writeFile(dir.path("entries.toml"), "[display]\nlanguage = \"fr\"\n[keys]\njump = [\"Spcae\"]\n");
+  writeFile(dir.path("broken.toml"), "[display\nlanguage = \"en\"\n");
   const Env env = {{"XDG_CONFIG_HOME", dir.path("config")}};
   const Played plain = play(dir, {}, env);
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
@@ -138,7 +137,7 @@ TEST(SettingsRun, VerboseSaysWhichFileWasRead) {
       play(dir, {"--verbose"}, env)
           .err.find("nupureo: no settings file at '" + file + "' (nupureo --write-settings writes one)\n"),
       std::string::npos);
-  put(file, "");
+  writeFile(file, "");
   EXPECT_NE(play(dir, {"--verbose"}, env).err.find("nupureo: settings read from '" + file + "'\n"),
             std::string::npos);
   const Played homeless =
