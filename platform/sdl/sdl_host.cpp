@@ -92,7 +92,6 @@ struct SdlHost::Impl {
   DrawList overlay, shownOverlay;      // and what is drawn over them
   bool practiceKeys = false;
   PracticeInput practice;
-  Controls controls = defaultControls();
   PracticeKeys practiceKeyTable;
   bool rendered = false;  // the render target holds frame's picture (and the overlay)
   bool renderedOverlay = false;
@@ -423,7 +422,6 @@ bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
 }
 
 void SdlHost::setControls(const Controls& controls) {
-  impl_->controls = controls;
   impl_->live.setControls(controls);
   impl_->practiceKeyTable.setControls(controls);
 }
