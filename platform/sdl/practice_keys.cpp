@@ -41,13 +41,11 @@ bool PracticeKeys::note(const SDL_Event& event, PracticeInput& input) const {
   // Ctrl, Alt and the system key make other shortcuts; they stay out.
   if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0 && event.type == SDL_KEYDOWN) return false;
   if (event.type == SDL_KEYUP) {
-    bool any = false;
+    // A release goes on to the game too: with "Shift+D" bound, D's release is
+    // also the end of a walk, and a key the game does not hold lets go of nothing.
     for (const Key& k : keys_)
-      if (k.scancode == key.scancode) {
-        input.held &= ~bit(k.action);
-        any = true;
-      }
-    return any;
+      if (k.scancode == key.scancode) input.held &= ~bit(k.action);
+    return false;
   }
   const Key* k = find(key.scancode, (key.mod & KMOD_SHIFT) != 0);
   if (k == nullptr) return false;

@@ -18,8 +18,9 @@ class PracticeKeys {
  public:
   PracticeKeys() { setControls(defaultControls()); }
   void setControls(const Controls& controls);
-  // Notes a key event in `input` when it is a practice key; false when it is
-  // not one (the event is then the game's or the window's).
+  // Notes a key event in `input` when it is a practice key. true: a press
+  // the practice mode took; false: the event is also the game's or the
+  // window's (every release is, so that no other action's release is lost).
   bool note(const SDL_Event& event, PracticeInput& input) const;
 
  private:

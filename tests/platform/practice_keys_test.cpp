@@ -68,12 +68,13 @@ TEST(PracticeKeys, AHeldKeyActsOnceAndIsHeldUntilLetGo) {
   ASSERT_TRUE(keys.note(key(SDL_KEYDOWN, SDL_SCANCODE_R, KMOD_NONE, 1), input));  // the key's repeat
   EXPECT_EQ(input.pressed.size(), 1u);
   EXPECT_TRUE(input.isHeld(PracticeAction::Rewind));
-  ASSERT_TRUE(keys.note(key(SDL_KEYUP, SDL_SCANCODE_R), input));
+  // A release is noted and passed on: it may end a game key's hold too.
+  EXPECT_FALSE(keys.note(key(SDL_KEYUP, SDL_SCANCODE_R), input));
   EXPECT_FALSE(input.isHeld(PracticeAction::Rewind));
   // Shift let go before the digit: the save it held is let go all the same.
   ASSERT_TRUE(keys.note(key(SDL_KEYDOWN, SDL_SCANCODE_2, KMOD_LSHIFT), input));
   EXPECT_TRUE(input.isHeld(PracticeAction::Save2));
-  ASSERT_TRUE(keys.note(key(SDL_KEYUP, SDL_SCANCODE_2), input));
+  EXPECT_FALSE(keys.note(key(SDL_KEYUP, SDL_SCANCODE_2), input));
   EXPECT_EQ(input.held, 0u);
 }
 

@@ -341,6 +341,44 @@ TEST_F(WindowHost, ATapShorterThanAPassCountsForOnePass) {
   EXPECT_EQ(after.buttons, 0);
 }
 
+// A practice binding on a game key with Shift ("Shift+D" restarts) takes
+// that press; D's release still ends the walk it began.
+TEST_F(WindowHost, APracticeBindingNeverKeepsAGameKeyDown) {
+  using namespace platform;
+  Controls controls = defaultControls();
+  controls[PracticeAction::Restart].keys = {"Shift+D"};
+  host.setControls(controls);
+  host.setPracticeKeys(true);
+  auto key = [&](Uint32 type, Uint16 mod) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = SDL_GetWindowID(window);
+    event.key.keysym.scancode = SDL_SCANCODE_D;
+    event.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  };
+  auto pass = [&] {
+    PassInput live;
+    EXPECT_TRUE(host.pumpEvents());
+    EXPECT_TRUE(host.liveInput().next(live));
+    return live.keys;
+  };
+  pass();
+  key(SDL_KEYDOWN, KMOD_NONE);
+  EXPECT_EQ(pass(), kBitD);
+  key(SDL_KEYUP, KMOD_NONE);
+  key(SDL_KEYDOWN, KMOD_LSHIFT);
+  EXPECT_EQ(pass(), 0) << "Shift+D is the practice mode's";
+  EXPECT_EQ(host.takePracticeInput().pressed, std::vector<PracticeAction>{PracticeAction::Restart});
+  key(SDL_KEYUP, KMOD_LSHIFT);
+  key(SDL_KEYDOWN, KMOD_NONE);
+  key(SDL_KEYDOWN, KMOD_LSHIFT);  // Shift while D walks: the restart, D still held
+  EXPECT_EQ(pass(), kBitD);
+  key(SDL_KEYUP, KMOD_LSHIFT);
+  EXPECT_EQ(pass(), 0) << "D's release with Shift held reaches the game";
+  EXPECT_FALSE(host.takePracticeInput().isHeld(PracticeAction::Restart));
+}
+
 TEST_F(WindowHost, WaitsWithoutSpinningWhileAnotherWindowHasTheFocus) {
   ASSERT_TRUE(host.pumpEvents());
   SDL_Window* other = SDL_CreateWindow("other", 0, 0, 100, 100, SDL_WINDOW_SHOWN);
