@@ -12,7 +12,7 @@ player_data::Run splitsOf(const RunClock& run) {
 }
 
 std::string recordingOf(const RunClock& run, const Timeline& timeline) {
-  std::string recording = script::headerLine(0, 0);
+  std::string recording = script::headerLine({});
   const long end = std::min(timeline.size(), run.playStart + run.total + 1);
   for (long pass = 0; pass < end;) {
     long same = 1;

@@ -70,10 +70,11 @@ std::string helpFooter() {
          item("left shoulder/trigger", "held: the right stick moves the cursor precisely") +
          item("right shoulder/trigger", "drop a green foothold at the cursor") +
          "\nPractice keys (with --practice):\n" + item("Shift+1 to 4", "save the game to slot 1 to 4") +
-         item("1 to 4", "load slot 1 to 4") + item("Backspace", "undo the last load (or stage select)") +
+         item("1 to 4", "load slot 1 to 4") +
+         item("Backspace", "undo the last load (or restart, or stage select)") +
          item("R (held)", "rewind, two passes a frame; play goes on where it is let go") +
          item("P", "pause, and go on") + item("N", "step one pass (held: at the current speed)") +
-         item("[ and ]", "slow motion down to 50, 25, 12 %, and back up") +
+         item("[ and ]", "slow motion down to 50, 25, 12.5 %, and back up") +
          item("T", "restart the current stage") + item("G", "go to the next stage (3: back to stage 1)") +
          "\nExamples:\n" + item("nupureo", "play") +
          item("nupureo --scale 2", "play in a window twice the size, 1280x960") +
@@ -190,7 +191,8 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
   app.add_flag(
          "--practice", options.practice,
          "practice mode: save states, rewind, pause and step, slow motion, stage select and the timer, on "
-         "the keys listed below (not with --headless)")
+         "the keys listed below; a run any of them shaped, a pause included, is never a personal best (not "
+         "with --headless)")
       ->excludes(app.get_option("--headless"));
   app.add_option("--stage", options.stage,
                  "with --practice: start at stage N (1 to 3), reached as play reaches it")

@@ -1,6 +1,7 @@
 #include "app/practice.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/stage_routes.h"
 
@@ -39,6 +40,11 @@ class Noted final : public platform::Canvas {
   platform::DrawList& list_;
 };
 
+// A key as the messages name it: as the settings do, but Enter by the name on the key.
+std::string keyLabel(const std::string& name) {
+  return name == "Return" ? "Enter" : name;
+}
+
 // Holding the advance key this many frames runs the passes at the current speed.
 constexpr int kAdvanceRepeatFrames = 20;
 // How long a key's message stays up: two seconds.
@@ -59,25 +65,49 @@ int RunClock::stage() const {
 
 long RunClock::at(long pass) const {
   if (playStart < 0) return 0;
-  return total >= 0 ? total : pass - playStart;
+  // The pass Enter is pressed on shows the title: play has not begun.
+  return total >= 0 ? total : std::max(pass - playStart, 0L);
+}
+
+std::string speedText(int framesPerPass) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%g %%", 100.0 / framesPerPass);
+  return text;
 }
 
 Practice::Practice(MainLoop& loop, platform::Host& host, platform::InputSource& source,
                    platform::Canvas& gameCanvas, PracticeSettings settings)
     : loop_(loop), host_(host), source_(source), gameCanvas_(gameCanvas), settings_(settings) {}
 
-bool Practice::begin() {
+bool Practice::begin(const EarlyPass& early) {
   if (settings_.stage <= 1) return true;
-  // The route from the title into the stage, as a player would play it.
-  NoCanvas nowhere;
-  const std::vector<platform::PassInput>& route = stage_routes::inputs();
-  for (const platform::PassInput& input : route) {
-    timeline_.push(input);
-    runPass(nowhere);
-    if (clock_.stage() >= settings_.stage) break;
-  }
+  ++counts_.stageSelects;
+  const bool reached = playToStage(settings_.stage, kStageSeekPasses, early);
   clock_.practised = true;
-  return clock_.stage() >= settings_.stage;
+  return reached;
+}
+
+bool Practice::playToStage(int stage, long most, const EarlyPass& early) {
+  // Playing, the route from the title into the stage, as a player would play
+  // it; watching, the recording's own passes. Each is drawn into the picture,
+  // so that a pause shows the stage's first picture.
+  const std::vector<platform::PassInput>& route = stage_routes::inputs();
+  for (long ran = 0; clock_.stage() != stage; ++ran) {
+    if (settings_.watching ? ran >= most : ran >= static_cast<long>(route.size())) return false;
+    if (!settings_.watching) timeline_.push(route[static_cast<std::size_t>(ran)]);
+    const long pass = position();
+    picture_.clear();
+    if (!runPass(picture_)) return false;
+    if (early && !early(pass, picture_)) return false;
+  }
+  return true;
+}
+
+std::string Practice::hint(PracticeAction action, const std::string& does) const {
+  const platform::Binding& bound = settings_.controls[action];
+  if (!bound.keys.empty()) return keyLabel(bound.keys.front()) + " " + does;
+  if (!bound.buttons.empty()) return "the button " + bound.buttons.front() + " " + does;
+  return std::string("nothing is bound to ") + platform::nameOf(action) + " in [practice_keys]";
 }
 
 Snapshot Practice::snapshot() const {
@@ -90,7 +120,9 @@ void Practice::bringBack(const Snapshot& snapshot) {
   const long from = snapshot.timeline.firstDifference(timeline_);
   if (changedFrom_ < 0 || from < changedFrom_) changedFrom_ = from;
   loop_.restore(snapshot.state);
-  timeline_ = snapshot.timeline;
+  // Watching, a state saved in the recording is a place in it: the passes
+  // after it stay, and play goes on with the recording's own.
+  if (!settings_.watching || from < snapshot.timeline.size()) timeline_ = snapshot.timeline;
   clock_ = snapshot.clock;
   clock_.practised = true;
   picture_ = snapshot.picture;
@@ -114,13 +146,14 @@ void Practice::save(int slot) {
 void Practice::load(int slot) {
   const std::optional<Snapshot>& saved = slots_[static_cast<std::size_t>(slot)];
   if (!saved) {
-    say("slot " + std::to_string(slot + 1) + " is empty (Shift+" + std::to_string(slot + 1) + " saves)");
+    say("slot " + std::to_string(slot + 1) + " is empty (" +
+        hint(static_cast<PracticeAction>(static_cast<int>(PracticeAction::Save1) + slot), "saves") + ")");
     return;
   }
   beforeLoad_ = snapshot();
   bringBack(*saved);
-  ++loads_;
-  say("loaded slot " + std::to_string(slot + 1) + " (Backspace undoes)");
+  ++counts_.loads;
+  say("loaded slot " + std::to_string(slot + 1) + " (" + hint(PracticeAction::UndoLoad, "undoes") + ")");
 }
 
 void Practice::undoLoad() {
@@ -131,43 +164,58 @@ void Practice::undoLoad() {
   const Snapshot back = *beforeLoad_;
   beforeLoad_.reset();
   bringBack(back);
-  ++loads_;
+  ++counts_.loads;
   say("back to before the load");
 }
 
 void Practice::restartStage() {
   const int stage = clock_.stage();
   if (stage == 0 || !stageStarts_[static_cast<std::size_t>(stage)]) {
-    say("no stage to restart: press Enter to play");
+    const platform::Binding& start = settings_.controls[platform::GameAction::Start];
+    say("no stage to restart: press " +
+        (start.keys.empty() ? std::string("Enter") : keyLabel(start.keys.front())) + " to play");
     return;
   }
   const Snapshot start = *stageStarts_[static_cast<std::size_t>(stage)];
+  beforeLoad_ = snapshot();
   bringBack(start);
-  ++loads_;
-  say("stage " + std::to_string(stage) + " again");
+  ++counts_.loads;
+  say("stage " + std::to_string(stage) + " again (" + hint(PracticeAction::UndoLoad, "undoes") + ")");
 }
 
 void Practice::nextStage() {
   const int stage = clock_.stage() % 3 + 1;
+  const std::optional<Snapshot> undo = beforeLoad_;
   beforeLoad_ = snapshot();
-  if (stage > 1 && stageStarts_[static_cast<std::size_t>(stage)]) {
+  if ((stage > 1 || settings_.watching) && stageStarts_[static_cast<std::size_t>(stage)]) {
     bringBack(*stageStarts_[static_cast<std::size_t>(stage)]);
+  } else if (settings_.watching) {
+    // Not reached yet: the recording plays on to it.
+    if (!playToStage(stage, kStageSeekPasses, {})) {
+      bringBack(*beforeLoad_);
+      beforeLoad_ = undo;
+      say("the recording reaches no stage " + std::to_string(stage) + " in the next " +
+          std::to_string(kStageSeekPasses / 3600) + " minutes");
+      return;
+    }
   } else {
     // Not reached on this timeline: a fresh play-through from the title,
     // and the stage route into the stage.
     Snapshot title;
     title.state.game = makeGame(loop_.images());
     bringBack(title);
-    NoCanvas nowhere;
-    for (const platform::PassInput& input : stage_routes::inputs()) {
-      timeline_.push(input);
-      runPass(nowhere);
-      if (clock_.stage() >= stage) break;
-    }
+    playToStage(stage, 0, {});
   }
   clock_.practised = true;
-  ++loads_;
-  say("stage " + std::to_string(clock_.stage()) + " (Backspace goes back)");
+  ++counts_.stageSelects;
+  say("stage " + std::to_string(clock_.stage()) + " (" + hint(PracticeAction::UndoLoad, "goes back") + ")");
+}
+
+void Practice::pause() {
+  paused_ = true;
+  ++counts_.pauses;
+  // A pause lets the player plan the next move: the run is practice.
+  if (clock_.playStart >= 0 && clock_.total < 0) clock_.practised = true;
 }
 
 void Practice::act(PracticeAction action) {
@@ -188,16 +236,19 @@ void Practice::act(PracticeAction action) {
       undoLoad();
       break;
     case PracticeAction::Pause:
-      paused_ = !paused_;
+      if (!paused_)
+        pause();
+      else
+        paused_ = false;
       advanceHeld_ = 0;
       break;
     case PracticeAction::Advance:
-      if (!paused_) paused_ = true;
+      if (!paused_) pause();
       advanceHeld_ = 0;
       break;
     case PracticeAction::Slower:
+      // What it shapes is each pass run slowed (see frame()).
       speed_ = std::min(speed_ + 1, static_cast<int>(std::size(kSpeeds)) - 1);
-      if (speed_ > 0) clock_.practised = true;
       break;
     case PracticeAction::Faster:
       speed_ = std::max(speed_ - 1, 0);
@@ -214,10 +265,10 @@ void Practice::act(PracticeAction action) {
   }
 }
 
-bool Practice::runPass(platform::Canvas& canvas, bool fromSourceOnly) {
+bool Practice::runPass(platform::Canvas& canvas, bool shaped) {
   const long pass = position();
   platform::PassInput input;
-  if (!fromSourceOnly && pass < timeline_.size()) {
+  if (pass < timeline_.size()) {
     input = timeline_[pass];
   } else {
     if (!source_.next(input)) return false;
@@ -233,6 +284,12 @@ bool Practice::runPass(platform::Canvas& canvas, bool fromSourceOnly) {
     clock_ = RunClock{};
     clock_.playStart = position();
     stageStarts_ = {};
+  }
+  // Stepped or slowed, the player had more time for the pass than play
+  // gives (the pass Enter starts play on included), up to the goal's own.
+  if (shaped) {
+    ++(paused_ ? counts_.steps : counts_.slowed);
+    if (clock_.playStart >= 0 && clock_.total < 0) clock_.practised = true;
   }
   afterPass();
   return true;
@@ -315,9 +372,9 @@ std::string Practice::status() const {
   if (rewinding_)
     text = "<< rewind";
   else if (paused_)
-    text = "paused: N steps, P goes on";
-  if (speed_ > 0)
-    text += std::string(text.empty() ? "" : "  ") + std::to_string(100 / kSpeeds[speed_]) + " %";
+    text =
+        "paused: " + hint(PracticeAction::Advance, "steps") + ", " + hint(PracticeAction::Pause, "goes on");
+  if (speed_ > 0) text += std::string(text.empty() ? "" : "  ") + speedText(kSpeeds[speed_]);
   if (saidFrames_ > 0) text += std::string(text.empty() ? "" : "  ") + said_;
   return text;
 }
@@ -339,7 +396,7 @@ Practice::Frame Practice::frame() {
   const bool rewind = keys.isHeld(PracticeAction::Rewind);
   if (rewind) {
     if (!rewinding_) {
-      ++rewinds_;
+      ++counts_.rewinds;
       clock_.practised = true;
     }
     rewinding_ = true;
@@ -387,7 +444,7 @@ Practice::Frame Practice::frame() {
   const long pass = position();
   picture_.clear();
   Noted noted(gameCanvas_, picture_);
-  if (!runPass(noted)) {
+  if (!runPass(noted, paused_ || speed_ > 0)) {
     result.alive = false;
     return result;
   }

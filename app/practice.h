@@ -9,12 +9,15 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/practice_counts.h"
 #include "app/timeline.h"
 #include "platform/host.h"
+#include "platform/pure/controls.h"
 #include "platform/pure/draw_list.h"
 
 // The speedrun clock, counted in passes: 0 on the pass play starts.
@@ -22,13 +25,13 @@ struct RunClock {
   long playStart = -1;                    // the number of the first pass of play; -1 on the title
   std::array<long, 3> splits{0, -1, -1};  // from playStart to the pass each stage began on
   long total = -1;                        // to the pass the goal was reached on
-  bool practised = false;                 // a practice tool was used: never a personal best
+  bool practised = false;                 // a practice tool shaped the run: never a personal best
 
   bool operator==(const RunClock&) const = default;
   // The stage being played (1 to 3), 0 on the title.
   int stage() const;
   // The time shown with the picture of pass `pass`: passes since play
-  // started (the total once the goal is reached).
+  // started (0 on the title's last pass, the total once the goal is reached).
   long at(long pass) const;
 };
 
@@ -45,10 +48,16 @@ struct Snapshot {
 };
 
 struct PracticeSettings {
-  int stage = 1;               // the stage to start at (2 and 3 are reached by the stage route)
-  bool watching = false;       // the source is a recording: a rewind keeps its passes ahead
+  int stage = 1;  // the stage to start at (reached by the stage route, or in the recording watched)
+  // The source is a recording: its passes stay the timeline, so a rewind or
+  // a load goes to a place in it and plays on from there.
+  bool watching = false;
   int resumePauseFrames = 30;  // after a rewind, the picture stands this long before play goes on
+  platform::Controls controls = platform::defaultControls();  // the keys the messages name
 };
+
+// A speed as the practice line shows it: "50 %", "12.5 %".
+std::string speedText(int framesPerPass);
 
 class Practice {
  public:
@@ -56,7 +65,9 @@ class Practice {
   static constexpr long kKeyframeEvery = 10;        // passes
   static constexpr long kHistoryPasses = 120 * 60;  // two minutes of rewind
   static constexpr long kRewindStep = 2;            // passes back per frame while the key is held
-  static constexpr int kSpeeds[] = {1, 2, 4, 8};    // a pass every n frames: 100, 50, 25, 12 %
+  static constexpr int kSpeeds[] = {1, 2, 4, 8};    // a pass every n frames: 100, 50, 25, 12.5 %
+  // Watching, how far ahead in the recording --stage and G look for a stage.
+  static constexpr long kStageSeekPasses = 60 * 60 * 60;
 
   // The loop's passes draw on gameCanvas (the host's canvas, or a trace's
   // note of it); the source gives the input of each new pass (the window's,
@@ -64,9 +75,13 @@ class Practice {
   Practice(MainLoop& loop, platform::Host& host, platform::InputSource& source, platform::Canvas& gameCanvas,
            PracticeSettings settings);
 
-  // Plays the stage route to the stage the settings name, drawing nothing.
-  // false when the source ran out on the way.
-  bool begin();
+  // Each pass run before the window's play begins, with its picture.
+  // false stops the run (a picture of it could not be saved).
+  using EarlyPass = std::function<bool(long pass, const platform::DrawList& picture)>;
+  // Plays on to the stage the settings name: the stage route, or the
+  // recording watched until the stage begins in it. Each of those passes is
+  // handed to `early`. false when the input ran out on the way, or `early` said stop.
+  bool begin(const EarlyPass& early = {});
 
   struct Frame {
     bool alive = true;  // false: the window closed or the input ran out
@@ -82,8 +97,8 @@ class Practice {
   // The first pass whose input is not what it was at the last look (a load
   // or a rewind changed the past), or -1 when only passes were added.
   long takeChangedFrom();
-  long loads() const { return loads_; }
-  long rewinds() const { return rewinds_; }
+  // What practice shaped the timeline with, as a recording's header says.
+  const PracticeCounts& counts() const { return counts_; }
   const RunClock& clock() const { return clock_; }
   // A run that reached the goal in the last frame, once.
   std::optional<RunClock> takeFinishedRun();
@@ -101,14 +116,20 @@ class Practice {
   Snapshot snapshot() const;
   void bringBack(const Snapshot& snapshot);
   void act(platform::PracticeAction action);
+  void pause();
   void save(int slot);
   void load(int slot);
   void undoLoad();
   void restartStage();
   void nextStage();
+  // Plays on until `stage` begins (see begin()), at most `most` passes.
+  bool playToStage(int stage, long most, const EarlyPass& early);
+  // "Shift+1 saves", or what to bind when nothing is bound to the action.
+  std::string hint(platform::PracticeAction action, const std::string& does) const;
   // Runs the timeline's next pass (from the source, or from the timeline
-  // when it holds inputs ahead), drawing on `canvas`.
-  bool runPass(platform::Canvas& canvas, bool fromSourceOnly = false);
+  // when it holds inputs ahead), drawing on `canvas`; `shaped`: stepped by
+  // frame advance or slowed.
+  bool runPass(platform::Canvas& canvas, bool shaped = false);
   // Notes the clock's splits and the stage starts after a pass.
   void afterPass();
   // Shows the timeline `back` passes earlier, from the history; false when
@@ -141,7 +162,7 @@ class Practice {
   int advanceHeld_ = 0;  // frames the advance key has been held
   long frameCount_ = 0;
   long changedFrom_ = -1;  // see takeChangedFrom()
-  long loads_ = 0, rewinds_ = 0;
+  PracticeCounts counts_;
   std::string said_;  // what the last key did
   int saidFrames_ = 0;
 };

@@ -1,18 +1,24 @@
 #include "app/recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/script.h"
 
 namespace script {
 
-std::string headerLine(long loads, long rewinds) {
-  char line[160];
-  std::snprintf(line, sizeof line,
-                "# nupureo input script, format %d; nupureo %s; loads %7ld; rewinds %7ld; "
-                "passes keys mouse-x mouse-y buttons\n",
-                kFormat, NUPUREO_VERSION, loads, rewinds);
-  return line;
+std::string headerLine(const PracticeCounts& counts) {
+  std::string line =
+      "# nupureo input script, format " + std::to_string(kFormat) + "; nupureo " NUPUREO_VERSION "; ";
+  for (const PracticeCountField& field : kPracticeCountFields) {
+    // At most ten digits, so the line never outgrows the place it is
+    // written back into.
+    const long long shown = std::min<long long>(counts.*field.count, 9'999'999'999LL);
+    char count[64];
+    std::snprintf(count, sizeof count, "%s %10lld; ", field.word, shown);
+    line += count;
+  }
+  return line + "passes keys mouse-x mouse-y buttons\n";
 }
 
 std::string runLine(long passes, const platform::PassInput& input) {
@@ -23,7 +29,7 @@ std::string runLine(long passes, const platform::PassInput& input) {
 }
 
 bool Recorder::start() {
-  return file_.append(headerLine(0, 0));
+  return file_.append(headerLine({}));
 }
 
 bool Recorder::next(platform::PassInput& input) {

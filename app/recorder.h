@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/output_file.h"
+#include "app/practice_counts.h"
 #include "app/script.h"
 #include "platform/input.h"
 
@@ -14,10 +15,10 @@ namespace script {
 // those before it (format 1, which had no header, or only a comment).
 constexpr int kFormat = kReadableFormat;
 
-// A recording's first line: the format, the game's version, and how many
-// times a practice run loaded a state and rewound (each counted at a fixed
-// width, so that the line can be written again in place as they grow).
-std::string headerLine(long loads, long rewinds);
+// A recording's first line: the format, the game's version, and how much
+// each practice tool shaped the timeline (each counted at a fixed width, so
+// that the line can be written again in place as they grow).
+std::string headerLine(const PracticeCounts& counts);
 
 // A line for `passes` passes of `input`, its count at a fixed width, so that
 // the line keeps its length as the count grows.

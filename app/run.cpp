@@ -193,11 +193,27 @@ int Run::start() {
     settings.stage = options.stage;
     settings.watching = s.replay.has_value();
     settings.resumePauseFrames = options.rewindPauseMs * 60 / 1000;
+    settings.controls = s.controls;
     host.setPracticeKeys(options.practice);
     Practice& practice = s.practice.emplace(*s.loop, host, input, canvas, settings);
-    if (!practice.begin()) {
+    // The passes before the window's play (the way into --stage) are the
+    // game's as any other: their pictures are taken as asked.
+    bool shotFailed = false;
+    const auto early = [&s, &shotFailed](long pass, const platform::DrawList& picture) {
+      if (!s.outputs->screenshotDue(pass)) return true;
+      s.host.setRasterising(true);
+      s.host.clear();
+      picture.drawOn(s.host.canvas());
+      shotFailed = !s.outputs->takeScreenshots(pass, s.host);
+      return !shotFailed;
+    };
+    if (!practice.begin(early)) {
       host.end();
-      std::cerr << "nupureo: the input ran out before stage " << options.stage << " began\n";
+      if (shotFailed) return s.outputs->finish(s.loop->passes(), stop_signals::received());
+      std::cerr << "nupureo: the input ran out before stage " << options.stage << " began";
+      if (s.replay)
+        std::cerr << " (looked " << Practice::kStageSeekPasses / 3600 << " minutes into the recording)";
+      std::cerr << "\n";
       return kExitUsage;
     }
     // The personal bests beside the timer, and the best run for the ghost.
@@ -244,9 +260,8 @@ bool Run::practiseStep() {
   if (s.drawLog) s.drawLog->clear();
   Practice& practice = *s.practice;
   if (s.timelineRecorder)
-    s.writing = s.writing &&
-                s.timelineRecorder->sync(practice.timeline(), practice.position(), practice.takeChangedFrom(),
-                                         practice.loads(), practice.rewinds());
+    s.writing = s.writing && s.timelineRecorder->sync(practice.timeline(), practice.position(),
+                                                      practice.takeChangedFrom(), practice.counts());
   // A run played here that reached the goal with no practice tool may be a
   // personal best; a recording watched is nobody's run.
   if (const std::optional<RunClock> run = practice.takeFinishedRun();

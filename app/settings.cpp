@@ -572,11 +572,11 @@ std::string defaultSettingsText() {
                                                           "load slot 2",
                                                           "load slot 3",
                                                           "load slot 4",
-                                                          "undo the last load (or stage select)",
+                                                          "undo the last load (or restart, or stage select)",
                                                           "rewind while held",
                                                           "pause, and go on",
                                                           "step one pass (held: at the current speed)",
-                                                          "slow motion: 50, 25, 12 %",
+                                                          "slow motion: 50, 25, 12.5 %",
                                                           "back up to full speed",
                                                           "restart the current stage",
                                                           "go to the next stage"};

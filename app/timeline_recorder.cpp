@@ -5,7 +5,7 @@
 namespace script {
 
 bool TimelineRecorder::start() {
-  return file_.append(headerLine(0, 0));
+  return file_.append(headerLine({}));
 }
 
 bool TimelineRecorder::cutTo(long passes) {
@@ -24,8 +24,8 @@ bool TimelineRecorder::cutTo(long passes) {
   return true;
 }
 
-bool TimelineRecorder::sync(const Timeline& timeline, long passes, long changedFrom, long loads,
-                            long rewinds) {
+bool TimelineRecorder::sync(const Timeline& timeline, long passes, long changedFrom,
+                            const PracticeCounts& counts) {
   if (file_.failed()) return false;
   const long keep = changedFrom >= 0 ? std::min(changedFrom, passes) : passes;
   if (keep < written_ && !cutTo(keep)) return false;
@@ -41,10 +41,9 @@ bool TimelineRecorder::sync(const Timeline& timeline, long passes, long changedF
     }
   }
   written_ = passes;
-  if (loads != loads_ || rewinds != rewinds_) {
-    loads_ = loads;
-    rewinds_ = rewinds;
-    if (!file_.rewrite(0, headerLine(loads, rewinds))) return false;
+  if (counts != counts_) {
+    counts_ = counts;
+    if (!file_.rewrite(0, headerLine(counts))) return false;
   }
   return true;
 }

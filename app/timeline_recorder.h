@@ -3,12 +3,13 @@
 // file always replays straight, without the practice mode, to the game the
 // player last saw. Passes are added as they run; when a load or a rewind
 // changes the past, the file is cut back to the first pass that changed and
-// written on from there. Its header counts the loads and rewinds.
+// written on from there. Its header counts the practice that shaped it.
 
 #include <cstdint>
 #include <vector>
 
 #include "app/output_file.h"
+#include "app/practice_counts.h"
 #include "app/timeline.h"
 
 namespace script {
@@ -21,7 +22,7 @@ class TimelineRecorder {
   bool start();
   // Brings the file to the timeline's first `passes` passes. changedFrom is
   // the first pass whose input changed since the last call, or -1.
-  bool sync(const Timeline& timeline, long passes, long changedFrom, long loads, long rewinds);
+  bool sync(const Timeline& timeline, long passes, long changedFrom, const PracticeCounts& counts);
 
  private:
   struct Run {
@@ -35,7 +36,7 @@ class TimelineRecorder {
   OutputFile& file_;
   std::vector<Run> runs_;  // as the file holds them
   long written_ = 0;       // passes the file holds
-  long loads_ = 0, rewinds_ = 0;
+  PracticeCounts counts_;
 };
 
 }  // namespace script

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,10 +74,14 @@ std::uint32_t heldBit(PracticeAction action) {
 }
 
 // The game in the practice mode, frame by frame, with each pass that ran as a
-// trace line (state and drawing), by its number.
+// trace line (state and drawing), by its number. Watching, the inputs are a
+// recording, read in order whatever the practice keys do.
 struct Session {
   explicit Session(const std::vector<PassInput>& inputs, PracticeSettings settings = {})
-      : source(inputs, nullptr), practice(loop, host, source, host.drawn, settings) {
+      : source(inputs, nullptr),
+        recording(inputs),
+        practice(loop, host, settings.watching ? static_cast<platform::InputSource&>(recording) : source,
+                 host.drawn, settings) {
     source.attach(&practice);
   }
 
@@ -101,6 +106,7 @@ struct Session {
   FixedInput unused;
   MainLoop loop{host, host.drawn, unused, testing_support::testImages(), texts::kJapanese};
   ByPass source;
+  testing_support::InputList recording;
   Practice practice;
   trace::Writer writer{testing_support::testImages()};
   std::vector<std::string> lines;  // the last line each pass had
@@ -158,7 +164,7 @@ TEST(Practice, RewindingAndPlayingTheSameInputsAgainGivesTheStraightRun) {
     const int held = 20 + static_cast<int>(seed) * 13;
     for (int i = 0; i < held; ++i) session.frame({}, heldBit(PracticeAction::Rewind));
     EXPECT_EQ(session.practice.position(), before - 2 * held);
-    EXPECT_EQ(session.practice.rewinds(), 1);
+    EXPECT_EQ(session.practice.counts().rewinds, 1);
     // A rewound play-through is practice: never a personal best.
     if (session.practice.clock().playStart >= 0) {
       EXPECT_TRUE(session.practice.clock().practised);
@@ -196,13 +202,13 @@ TEST(Practice, ALoadBringsBackTheStateAndItsInputsAndUndoGoesBackToBefore) {
   // The key held over many frames loads once: one press, one action.
   session.frame({PracticeAction::Load2}, heldBit(PracticeAction::Load2));
   for (int i = 0; i < 30; ++i) session.frame({}, heldBit(PracticeAction::Load2));
-  EXPECT_EQ(session.practice.loads(), 1);
+  EXPECT_EQ(session.practice.counts().loads, 1);
   EXPECT_EQ(session.practice.timeline().size(), session.practice.position());
   // The load's frame ran a pass from the loaded state, and so did the 30 after.
   EXPECT_EQ(session.practice.position(), atSave.pass + 31);
   session.frame({PracticeAction::UndoLoad});
   EXPECT_EQ(session.practice.position(), beforeLoad.pass + 1);
-  EXPECT_EQ(session.practice.loads(), 2);
+  EXPECT_EQ(session.practice.counts().loads, 2);
   EXPECT_TRUE(session.practice.clock().practised || session.practice.clock().playStart < 0);
   // An empty slot changes nothing.
   const long at = session.practice.position();
@@ -247,13 +253,12 @@ TEST(Practice, TheClockStartsAtZeroWithPlayAndSplitsOnThePassTheStageChanges) {
 
   Session session(inputs);
   std::optional<RunClock> finished;
-  long firstPlay = -1, stage2 = -1, stage3 = -1, goal = -1;
+  long stage2 = -1, stage3 = -1, goal = -1;
+  std::vector<long> shown;  // the time shown with each pass's picture
   while (session.frame().alive) {
     const long pass = session.practice.position() - 1;
     const auto& game = session.loop.game();
-    if (firstPlay < 0 && session.loop.mode() == Mode::Play && pass > 0 &&
-        session.practice.clock().playStart >= 0 && session.practice.clock().at(pass) == 0)
-      firstPlay = pass;
+    shown.push_back(session.practice.clock().at(pass));
     if (game && session.loop.mode() == Mode::Play) {
       if (stage2 < 0 && !game->special(kRelay).hidden) stage2 = pass;
       if (stage3 < 0 && !game->special(kGoal).hidden) stage3 = pass;
@@ -267,7 +272,11 @@ TEST(Practice, TheClockStartsAtZeroWithPlayAndSplitsOnThePassTheStageChanges) {
                                   [](const PassInput& i) { return i.held(platform::kBitEnter); }) -
                      inputs.begin();
   EXPECT_EQ(finished->playStart, enter + 1);
-  EXPECT_EQ(firstPlay, enter + 1);
+  // Enter's pass still shows the title, and 0 (never -1); play counts from its first pass.
+  ASSERT_GT(shown.size(), static_cast<std::size_t>(enter + 2));
+  EXPECT_EQ(shown[static_cast<std::size_t>(enter)], 0);
+  EXPECT_EQ(shown[static_cast<std::size_t>(enter + 1)], 0);
+  EXPECT_EQ(shown[static_cast<std::size_t>(enter + 2)], 1);
   EXPECT_EQ(finished->splits[0], 0);
   EXPECT_EQ(finished->playStart + finished->splits[1], stage2);
   EXPECT_EQ(finished->playStart + finished->splits[2], stage3);
@@ -288,7 +297,7 @@ TEST(Practice, ABestRunsRecordingReplaysToItsGoalAndGivesTheGhostItsPlay) {
   // The recording is the timeline from the title to the goal, and replays
   // straight to the same run.
   const std::string recording = best_run::recordingOf(*run, session.practice.timeline());
-  EXPECT_EQ(recording.rfind(script::headerLine(0, 0), 0), 0u);
+  EXPECT_EQ(recording.rfind(script::headerLine({}), 0), 0u);
   std::vector<script::Line> lines;
   std::string error;
   ASSERT_TRUE(script::parse(recording, "recording", lines, error)) << error;
@@ -367,8 +376,7 @@ TEST(Practice, ARecordingWithLoadsAndRewindsReplaysStraightToTheFinalTimeline) {
     const auto frame = [&](std::vector<PracticeAction> pressed = {}, std::uint32_t held = 0) {
       session.frame(std::move(pressed), held);
       Practice& p = session.practice;
-      ASSERT_TRUE(recorder.sync(p.timeline(), p.position(), p.takeChangedFrom(), p.loads(), p.rewinds()))
-          << file.error();
+      ASSERT_TRUE(recorder.sync(p.timeline(), p.position(), p.takeChangedFrom(), p.counts())) << file.error();
     };
     for (int i = 0; i < 600; ++i) frame();
     frame({PracticeAction::Save1});
@@ -401,7 +409,8 @@ TEST(Practice, ARecordingWithLoadsAndRewindsReplaysStraightToTheFinalTimeline) {
     std::string header;
     std::getline(in, header);
     EXPECT_NE(header.find("format 2"), std::string::npos) << header;
-    EXPECT_NE(header.find("loads       2; rewinds       2"), std::string::npos) << header;
+    EXPECT_NE(header.find("loads          2; rewinds          2; pauses          0;"), std::string::npos)
+        << header;
   }
 }
 
@@ -496,6 +505,288 @@ TEST(Overlay, ClockTextIsMinutesSecondsAndHundredths) {
       {3599, "0:59.98"}, {3600, "1:00.00"}, {216000, "60:00.00"},
   };
   for (const auto& [passes, text] : cases) EXPECT_EQ(overlay::clockText(passes), text) << passes;
+}
+
+}  // namespace
+
+namespace {
+
+using Keys = std::vector<PracticeAction>;
+
+// Plays the inputs to their end, pressing what `keys` gives for each frame
+// (by the frame's number and the pass about to run); the last run finished.
+std::optional<RunClock> playWith(Session& session, const std::function<Keys(long frame, long pass)>& keys) {
+  std::optional<RunClock> finished;
+  for (long frame = 0; session.frame(keys(frame, session.practice.position())).alive; ++frame)
+    if (auto run = session.practice.takeFinishedRun()) finished = run;
+  return finished;
+}
+
+TEST(Practice, ARunShapedByAnyToolIsPracticeAndTheCountsSayWhich) {
+  const std::vector<PassInput> inputs = clearInputs();
+  Session plain(inputs);
+  const std::optional<RunClock> straightRun = finishedRun(plain);
+  ASSERT_TRUE(straightRun.has_value());
+  ASSERT_FALSE(straightRun->practised);
+  const long playStart = straightRun->playStart;
+  const long goal = straightRun->playStart + straightRun->total;
+  const long all = static_cast<long>(inputs.size());
+  struct Case {
+    const char* what;
+    std::function<Keys(long frame, long pass)> keys;
+    bool practised;
+    PracticeCounts counts;
+  };
+  const auto at = [](long when, PracticeAction action) {
+    return [=](long, long pass) { return pass == when ? Keys{action} : Keys{}; };
+  };
+  const Case cases[] = {
+      {"slowed on the title and kept slowed",
+       [](long frame, long) { return frame == 0 ? Keys{PracticeAction::Slower} : Keys{}; },
+       true,
+       {.slowed = all}},
+      {"slowed on the title, back to full speed before Enter",
+       [](long frame, long) {
+         return frame == 0   ? Keys{PracticeAction::Slower}
+                : frame == 1 ? Keys{PracticeAction::Faster}
+                             : Keys{};
+       },
+       false,
+       {}},
+      {"paused, then every pass stepped",
+       [](long frame, long) { return Keys{frame == 0 ? PracticeAction::Pause : PracticeAction::Advance}; },
+       true,
+       {.pauses = 1, .steps = all}},
+      {"paused on the title only",
+       [](long frame, long) { return frame == 0 || frame == 3 ? Keys{PracticeAction::Pause} : Keys{}; },
+       false,
+       {.pauses = 1}},
+      {"a pause in play",
+       [&, pausedAt = -1L](long frame, long pass) mutable {
+         if (pass == playStart + 100 && pausedAt < 0) {
+           pausedAt = frame;
+           return Keys{PracticeAction::Pause};
+         }
+         return pausedAt >= 0 && frame == pausedAt + 10 ? Keys{PracticeAction::Pause} : Keys{};
+       },
+       true,
+       {.pauses = 1}},
+      {"the goal's pass stepped",
+       [&, pausedAt = -1L](long frame, long pass) mutable {
+         if (pass == goal && pausedAt < 0) {
+           pausedAt = frame;
+           return Keys{PracticeAction::Pause};
+         }
+         if (pausedAt >= 0 && frame == pausedAt + 1) return Keys{PracticeAction::Advance};
+         return pausedAt >= 0 && frame == pausedAt + 2 ? Keys{PracticeAction::Pause} : Keys{};
+       },
+       true,
+       {.pauses = 1, .steps = 1}},
+      {"slowed from the goal's pass on", at(goal, PracticeAction::Slower), true, {.slowed = all - goal}},
+      {"slowed after the goal", at(goal + 1, PracticeAction::Slower), false, {.slowed = all - goal - 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session(inputs);
+    const std::optional<RunClock> run = playWith(session, c.keys);
+    ASSERT_TRUE(run.has_value()) << "the run reached no goal";
+    EXPECT_EQ(run->practised, c.practised);
+    EXPECT_EQ(run->total, straightRun->total) << "the tools changed the game";
+    EXPECT_EQ(session.practice.counts(), c.counts);
+  }
+}
+
+TEST(Practice, BackspaceUndoesARestartAsItDoesALoad) {
+  const std::vector<PassInput> inputs = clearInputs();
+  Session session(inputs), twin(inputs);
+  session.frames(400);  // well into stage 2
+  twin.frames(400);
+  session.frame({PracticeAction::Save1});
+  twin.frame({PracticeAction::Save1});
+  session.frames(100);
+  twin.frames(100);
+  session.frame({PracticeAction::Load1});  // an earlier load: not what Backspace undoes
+  twin.frame({PracticeAction::Load1});
+  session.frames(50);
+  twin.frames(50);
+  const long before = session.practice.position();
+  session.frame({PracticeAction::Restart});
+  EXPECT_LT(session.practice.position(), before) << "T went back to the stage's start";
+  EXPECT_NE(session.practice.status().find("Backspace undoes"), std::string::npos)
+      << session.practice.status();
+  session.frame({PracticeAction::UndoLoad});
+  twin.frame();
+  EXPECT_EQ(session.practice.position(), before + 1);
+  EXPECT_TRUE(session.loop.state() == twin.loop.state()) << "Backspace went elsewhere than before T";
+  EXPECT_EQ(session.practice.counts().loads, 3);
+  EXPECT_TRUE(session.practice.clock().practised);
+}
+
+// Watching, a load or a restart goes to a place in the recording and plays
+// the recording on from there: every pass is the straight run's, to its goal.
+TEST(Practice, WatchingALoadRestartOrStageSelectPlaysTheRecordingOnFromThere) {
+  const std::vector<PassInput> inputs = clearInputs();
+  const std::vector<std::string> expected = straight(inputs);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<long, PracticeAction>> presses;  // at these frames
+  };
+  const Case cases[] = {
+      {"save, load", {{300, PracticeAction::Save1}, {600, PracticeAction::Load1}}},
+      {"save, load, undo",
+       {{300, PracticeAction::Save1}, {600, PracticeAction::Load1}, {650, PracticeAction::UndoLoad}}},
+      {"restart in stage 2", {{400, PracticeAction::Restart}, {500, PracticeAction::Restart}}},
+      {"restart, undo", {{400, PracticeAction::Restart}, {420, PracticeAction::UndoLoad}}},
+      {"G from the title", {{1, PracticeAction::NextStage}}},
+      {"G ahead to stage 2, then 3", {{20, PracticeAction::NextStage}, {30, PracticeAction::NextStage}}},
+      {"G ahead, then back", {{20, PracticeAction::NextStage}, {40, PracticeAction::UndoLoad}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PracticeSettings settings;
+    settings.watching = true;
+    Session session(inputs, settings);
+    const std::optional<RunClock> run = playWith(session, [&](long frame, long) {
+      for (const auto& [when, action] : c.presses)
+        if (when == frame) return Keys{action};
+      return Keys{};
+    });
+    EXPECT_TRUE(run.has_value()) << "the recording's goal was not reached";
+    ASSERT_LE(session.lines.size(), expected.size());
+    long shown = 0;
+    for (std::size_t pass = 0; pass < session.lines.size(); ++pass) {
+      if (session.lines[pass].empty()) continue;  // run while G looked ahead, never shown
+      ++shown;
+      ASSERT_EQ(session.lines[pass], expected[pass]) << "pass " << pass;
+    }
+    EXPECT_GT(shown, 100);
+    EXPECT_EQ(session.practice.timeline().size(), static_cast<long>(inputs.size()));
+  }
+}
+
+TEST(Practice, WatchingGSaysSoWhenTheRecordingReachesNoFurtherStage) {
+  // The title and a little play, no stage 2.
+  std::vector<PassInput> inputs = clearInputs();
+  inputs.resize(100);
+  PracticeSettings settings;
+  settings.watching = true;
+  Session session(inputs, settings);
+  session.frames(20);
+  const LoopState before = session.loop.state();
+  session.frame({PracticeAction::NextStage});
+  EXPECT_NE(session.practice.status().find("the recording reaches no stage 2"), std::string::npos)
+      << session.practice.status();
+  EXPECT_EQ(session.practice.position(), before.pass + 1) << "play goes on where it was";
+  session.frame({PracticeAction::UndoLoad});
+  EXPECT_NE(session.practice.status().find("no load to undo"), std::string::npos)
+      << session.practice.status();
+  // Started at a stage the recording never reaches: said by begin().
+  settings.stage = 2;
+  Session late(inputs, settings);
+  EXPECT_FALSE(late.practice.begin());
+}
+
+TEST(Practice, TheMessagesNameTheKeysTheControlsBind) {
+  PracticeSettings rebound;
+  rebound.controls[PracticeAction::Save1].keys = {"Shift+F1"};
+  rebound.controls[PracticeAction::Save2].keys = {};
+  rebound.controls[PracticeAction::Save3].keys = {};
+  rebound.controls[PracticeAction::Save3].buttons = {"leftshoulder"};
+  rebound.controls[PracticeAction::UndoLoad].keys = {"Delete"};
+  rebound.controls[PracticeAction::Pause].keys = {"F5"};
+  rebound.controls[PracticeAction::Advance].keys = {"F6"};
+  rebound.controls[platform::GameAction::Start].keys = {"Keypad Enter"};
+  struct Case {
+    const char* what;
+    PracticeSettings settings;
+    Keys presses;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"default: an empty slot", {}, {PracticeAction::Load1}, "slot 1 is empty (Shift+1 saves)"},
+      {"default: paused", {}, {PracticeAction::Pause}, "paused: N steps, P goes on"},
+      {"default: a load",
+       {},
+       {PracticeAction::Save1, PracticeAction::Load1},
+       "loaded slot 1 (Backspace undoes)"},
+      {"default: no stage yet", {}, {PracticeAction::Restart}, "no stage to restart: press Enter to play"},
+      {"rebound: an empty slot", rebound, {PracticeAction::Load1}, "slot 1 is empty (Shift+F1 saves)"},
+      {"rebound: unbound", rebound, {PracticeAction::Load2}, "slot 2 is empty (nothing is bound to save_2"},
+      {"rebound: a button",
+       rebound,
+       {PracticeAction::Load3},
+       "slot 3 is empty (the button leftshoulder saves)"},
+      {"rebound: paused", rebound, {PracticeAction::Pause}, "paused: F6 steps, F5 goes on"},
+      {"rebound: a load",
+       rebound,
+       {PracticeAction::Save1, PracticeAction::Load1},
+       "loaded slot 1 (Delete undoes)"},
+      {"rebound: no stage yet",
+       rebound,
+       {PracticeAction::Restart},
+       "no stage to restart: press Keypad Enter to play"},
+      {"the slowest speed",
+       {},
+       {PracticeAction::Slower, PracticeAction::Slower, PracticeAction::Slower},
+       "12.5 %"},
+  };
+  const std::vector<PassInput> idle(100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session(idle, c.settings);
+    for (const PracticeAction action : c.presses) session.frame({action});
+    EXPECT_NE(session.practice.status().find(c.said), std::string::npos) << session.practice.status();
+  }
+  EXPECT_EQ(speedText(1), "100 %");
+  EXPECT_EQ(speedText(2), "50 %");
+  EXPECT_EQ(speedText(8), "12.5 %");
+}
+
+// A stage begun by the route shows its first picture at once, paused or not:
+// the picture of that pass in a straight run of the route.
+TEST(Practice, AStageReachedByTheRouteShowsItsFirstPictureWhilePaused) {
+  const std::vector<PassInput> idle(3000);
+  for (const int stage : {2, 3}) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    const auto firstPicture = [](long passes) {
+      testing_support::FakeHost host;
+      testing_support::InputList list(
+          {stage_routes::inputs().begin(), stage_routes::inputs().begin() + passes});
+      MainLoop alone(host, host.drawn, list, testing_support::testImages(), texts::kJapanese);
+      platform::DrawList picture;
+      for (long p = 0; p < passes; ++p) {
+        picture.clear();
+        platform::PassInput input;
+        list.next(input);
+        alone.step(input, picture);
+      }
+      return std::vector<DrawCall>(picture.calls().begin(), picture.calls().end());
+    };
+    // --stage, then a pause before any frame's pass.
+    PracticeSettings settings;
+    settings.stage = stage;
+    Session started(idle, settings);
+    std::vector<std::pair<long, std::vector<DrawCall>>> shots;
+    ASSERT_TRUE(started.practice.begin([&](long pass, const platform::DrawList& picture) {
+      shots.emplace_back(pass, std::vector<DrawCall>(picture.calls().begin(), picture.calls().end()));
+      return true;
+    }));
+    const long begun = started.practice.position();
+    ASSERT_EQ(shots.size(), static_cast<std::size_t>(begun)) << "every early pass is handed on";
+    EXPECT_EQ(shots[9].second, firstPicture(10)) << "pass 9's picture";
+    started.frame({PracticeAction::Pause});
+    const std::vector<DrawCall> expected = firstPicture(begun);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(std::vector<DrawCall>(started.host.drawn.calls().begin(), started.host.drawn.calls().end()),
+              expected);
+    // G while paused: the same.
+    Session selected(idle);
+    selected.frame({PracticeAction::Pause});
+    for (int s = 0; s < stage; ++s) selected.frame({PracticeAction::NextStage});  // the title, 1, 2 …
+    ASSERT_EQ(selected.practice.clock().stage(), stage);
+    EXPECT_EQ(std::vector<DrawCall>(selected.host.drawn.calls().begin(), selected.host.drawn.calls().end()),
+              firstPicture(selected.practice.position()));
+  }
 }
 
 }  // namespace
