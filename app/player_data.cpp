@@ -100,8 +100,13 @@ const Json* member(const Json& object, const char* name) {
 // Reads bests.json's text; what is wrong with it ("" when nothing is).
 std::string parseBests(std::string_view text, BestsFile& out) {
   if (text.empty()) return "is empty";
+  // Parsed without recursion, and freed with its pool at once (a value freed
+  // one by one would recurse as deep as it nests): a file of a million '['
+  // is damaged, not a crash.
+  static_assert(!rapidjson::Document::AllocatorType::kNeedFree);
   rapidjson::Document file;
-  if (file.Parse(text.data(), text.size()).HasParseError()) return "is not JSON";
+  if (file.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size()).HasParseError())
+    return "is not JSON";
   if (!file.IsObject()) return "is damaged (not a JSON object)";
   const Json* format = member(file, "format");
   if (format == nullptr || !format->IsInt64() || format->GetInt64() < 1)

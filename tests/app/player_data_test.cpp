@@ -329,6 +329,19 @@ INSTANTIATE_TEST_SUITE_P(
                "is not JSON"},
         Damage{"empty", "bests.json", [](const std::string& f) { writeFile(f + "/bests.json", ""); },
                "is empty"},
+        // Read without recursion: as deep as the size allows, unclosed and closed.
+        Damage{"150000_brackets", "bests.json",
+               [](const std::string& f) { writeFile(f + "/bests.json", std::string(150000, '[')); },
+               "is not JSON"},
+        Damage{"a_best_nested_500000_deep", "bests.json",
+               [](const std::string& f) {
+                 Json file = goodFile();
+                 file["best"] = "deep";
+                 std::string text = file.dump();
+                 text.replace(text.find("\"deep\""), 6, std::string(500000, '[') + std::string(500000, ']'));
+                 writeFile(f + "/bests.json", text);
+               },
+               "is damaged (no best run)"},
         Damage{"an_array", "bests.json", [](const std::string& f) { writeFile(f + "/bests.json", "[1, 2]"); },
                "is damaged (not a JSON object)"},
         Damage{"a_folder", "bests.json",
