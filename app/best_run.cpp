@@ -23,17 +23,4 @@ std::string recordingOf(const RunClock& run, const Timeline& timeline) {
   return recording;
 }
 
-std::vector<platform::PassInput> playOf(const std::string& recording, long total) {
-  std::vector<script::Line> lines;
-  std::string error;
-  if (!script::parse(recording, "the best run's recording", lines, error)) return {};
-  std::vector<platform::PassInput> inputs;
-  for (const script::Line& line : lines)
-    inputs.insert(inputs.end(), static_cast<std::size_t>(line.passes), line.input);
-  const auto play = static_cast<std::size_t>(total) + 1;
-  if (total < 0 || inputs.size() < play) return {};
-  inputs.erase(inputs.begin(), inputs.end() - static_cast<std::ptrdiff_t>(play));
-  return inputs;
-}
-
 }  // namespace best_run

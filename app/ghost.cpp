@@ -1,5 +1,6 @@
 #include "app/ghost.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "play/tick.h"
@@ -22,9 +23,16 @@ class PlayerDrawn final : public platform::Canvas {
 
 }  // namespace
 
-Ghost::Ghost(const images::Table& images, std::vector<platform::PassInput> inputs)
-    : images_(images), inputs_(std::move(inputs)), game_(makeGame(images)) {
+Ghost::Ghost(const images::Table& images, std::vector<script::Line> play)
+    : images_(images), play_(std::move(play)), game_(makeGame(images)) {
+  std::int64_t end = 0;
+  for (const script::Line& line : play_) ends_.push_back(end += line.passes);
   keyframes_.push_back(game_);
+}
+
+const platform::PassInput& Ghost::inputAt(long pass) const {
+  const auto line = std::upper_bound(ends_.begin(), ends_.end(), std::int64_t{pass});
+  return play_[static_cast<std::size_t>(line - ends_.begin())].input;
 }
 
 void Ghost::runTo(long ticks) {
@@ -45,7 +53,7 @@ void Ghost::runTo(long ticks) {
       break;
     }
     PlayerDrawn drawn;
-    over_ = play::tick(game_, inputs_[static_cast<std::size_t>(ticks_)], drawn);
+    over_ = play::tick(game_, inputAt(ticks_), drawn);
     player_ = {drawn.x, drawn.y, drawn.handle};
     ++ticks_;
     if (ticks_ % kKeyEvery == 0 && static_cast<std::size_t>(ticks_ / kKeyEvery) == keyframes_.size())

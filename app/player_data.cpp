@@ -40,6 +40,7 @@ constexpr std::size_t kMostRecordingBytes = 64 << 20;
 constexpr int kLockWaitMs = 2000;
 constexpr int kLockPollMs = 5;
 constexpr int kAsideNames = 1000;
+constexpr const char* kRecordingName = "best-run.txt";
 
 std::string inFolder(const std::string& folder, const char* name) {
   return platform::utf8String(platform::utf8Path(folder) / name);
@@ -100,8 +101,13 @@ const Json* member(const Json& object, const char* name) {
 // Reads bests.json's text; what is wrong with it ("" when nothing is).
 std::string parseBests(std::string_view text, BestsFile& out) {
   if (text.empty()) return "is empty";
+  // Parsed without recursion, and freed with its pool at once (a value freed
+  // one by one would recurse as deep as it nests): a file of a million '['
+  // is damaged, not a crash.
+  static_assert(!rapidjson::Document::AllocatorType::kNeedFree);
   rapidjson::Document file;
-  if (file.Parse(text.data(), text.size()).HasParseError()) return "is not JSON";
+  if (file.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size()).HasParseError())
+    return "is not JSON";
   if (!file.IsObject()) return "is damaged (not a JSON object)";
   const Json* format = member(file, "format");
   if (format == nullptr || !format->IsInt64() || format->GetInt64() < 1)
@@ -164,6 +170,20 @@ std::string parseBests(std::string_view text, BestsFile& out) {
   return {};
 }
 
+// The best run's play from its recording, the last total + 1 passes (see
+// Store::play()), or what is wrong with the recording.
+std::string playOf(std::string_view recording, long total, std::vector<script::Line>& play) {
+  const std::int64_t passes = std::int64_t{total} + 1;
+  std::int64_t held = 0;
+  std::string error;
+  if (!script::parseLast(recording, kRecordingName, passes, play, held, error))
+    return "is not an input script (" + error + ")";
+  if (held >= passes) return {};
+  play.clear();
+  return "holds " + std::to_string(held) + " passes, fewer than the " + std::to_string(passes) +
+         " of the best run's play from its first pass to its goal";
+}
+
 // The folder's lock, held while the object lives.
 class FolderLock {
  public:
@@ -223,7 +243,7 @@ Store::Store(std::string folder, std::function<void(const std::string&)> warn)
     return;
   }
   bestsPath_ = inFolder(folder_, "bests.json");
-  ghostPath_ = inFolder(folder_, "best-run.txt");
+  ghostPath_ = inFolder(folder_, kRecordingName);
   lockPath_ = inFolder(folder_, "bests.lock");
   std::error_code ec;
   fs::create_directories(platform::utf8Path(folder_), ec);
@@ -278,6 +298,7 @@ void Store::load() {
   bests_ = {};
   recording_.reset();
   ghost_.clear();
+  play_.clear();
 
   const platform::FileKind kind = platform::fileKind(bestsPath_);
   if (kind != platform::FileKind::Missing) {
@@ -317,8 +338,11 @@ void Store::load() {
   else if (const std::string_view text(bytes.data.get(), bytes.size);
            !recording_ || *recording_ != Recording{text.size(), fingerprintOf(text)})
     problem = "is not the recording of the best run in " + quote::path(bestsPath_);
-  else
-    ghost_.assign(text);
+  else {
+    // An empty one: the best was kept without its recording.
+    if (!text.empty()) problem = playOf(text, bests_.best->total, play_);
+    if (problem.empty()) ghost_.assign(text);
+  }
   if (!problem.empty()) setAside(ghostPath_, problem, "there is no ghost until the next best run");
 }
 
@@ -425,10 +449,16 @@ Improved Store::offer(const Run& run, const std::string& recording) {
 
   std::optional<Recording> nextRecording = recording_;
   std::string_view kept = recording;
+  std::vector<script::Line> play;
   if (improved.total) {
-    if (kept.size() > kMostRecordingBytes) {
-      warn_("the recording of this best run is larger than " + std::to_string(kMostRecordingBytes >> 20) +
-            " MiB: the best is kept without it");
+    std::string problem;
+    if (kept.size() > kMostRecordingBytes)
+      problem = "is larger than " + std::to_string(kMostRecordingBytes >> 20) + " MiB";
+    else
+      problem = playOf(kept, run.total, play);
+    if (!problem.empty()) {
+      // Never written to be put aside when next read.
+      warn_("the recording of this best run " + problem + ": the best is kept without it");
       kept = {};
     }
     nextRecording = Recording{kept.size(), fingerprintOf(kept)};
@@ -440,11 +470,14 @@ Improved Store::offer(const Run& run, const std::string& recording) {
   recording_ = nextRecording;
   if (improved.total) {
     ghost_.clear();
-    if (platform::writeWholeFile(ghostPath_, kept, error))
+    play_.clear();
+    if (platform::writeWholeFile(ghostPath_, kept, error)) {
       ghost_.assign(kept);
-    else
+      play_ = std::move(play);
+    } else {
       warn_((error.empty() ? quote::path(ghostPath_) + ": the game was stopped while writing it" : error) +
             ": this best is kept without its recording");
+    }
   }
   platform::keepPlayerData();
   return improved;

@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/script.h"
 
 namespace player_data {
 
@@ -55,7 +58,8 @@ struct Improved {
 // quoted as quote::path shows it:
 //  - a damaged file (not JSON, wrong types, counts out of range or out of
 //    order, a folder in its place; a best-run.txt that is not the recording
-//    bests.json names) is renamed aside to NAME.bad (NAME.bad.2, .3 … when
+//    bests.json names, or not an input script, or holds fewer passes than
+//    the best run's play) is renamed aside to NAME.bad (NAME.bad.2, .3 … when
 //    that is taken: an earlier one is never replaced), said once, and the
 //    store goes on as if it were absent;
 //  - a bests.json of a newer format is left as it is, and the store keeps
@@ -76,6 +80,11 @@ class Store {
   // The best run's recording (an input script, the text the recorder
   // writes), or "" when there is none.
   const std::string& ghost() const { return ghost_; }
+  // What the ghost plays: the recording's last total + 1 passes, from the
+  // best run's first pass of play to its goal, equal passes in one line (so
+  // no more lines than passes, whatever the recording holds before them);
+  // empty when there is no recording.
+  const std::vector<script::Line>& play() const { return play_; }
 
   // Offers a finished run and its recording. Under the lock it reads the
   // files again (another nupureo may have written them meanwhile), merges
@@ -107,7 +116,8 @@ class Store {
   Bests bests_;
   std::optional<Recording> recording_;  // the one bests.json names
   std::string ghost_;
-  std::string notKept_;  // why the store keeps nothing; "" while it keeps
+  std::vector<script::Line> play_;  // ghost_'s
+  std::string notKept_;             // why the store keeps nothing; "" while it keeps
   bool saidNotKept_ = false;
 };
 

@@ -222,12 +222,9 @@ int Run::start() {
         std::cerr << "nupureo: " << quote::printable(line) << "\n";
       });
       s.best = comparisonOf(s.bests->bests());
-      // A recording that does not parse gives no ghost: the store put aside
-      // what it found damaged.
-      if (const std::optional<player_data::Run>& run = s.bests->bests().best; options.ghost && run)
-        if (std::vector<platform::PassInput> play = best_run::playOf(s.bests->ghost(), run->total);
-            !play.empty())
-          s.ghost.emplace(s.table, std::move(play));
+      // No recording gives no ghost: the store said why and put aside what
+      // it found damaged.
+      if (options.ghost && !s.bests->play().empty()) s.ghost.emplace(s.table, s.bests->play());
     }
   }
   // Losing the display mid-game ends the run at once, its outputs closed

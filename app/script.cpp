@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <deque>
 
 #include "platform/pure/quote.h"
 
@@ -157,6 +158,42 @@ bool parse(std::string_view text, const std::string& name, std::vector<Line>& li
   if (parser.feed(text, lines) && parser.finish(lines)) return true;
   error = parser.error();
   return false;
+}
+
+bool parseLast(std::string_view text, const std::string& name, std::int64_t count, std::vector<Line>& lines,
+               std::int64_t& held, std::string& error) {
+  lines.clear();
+  held = 0;
+  std::deque<Line> kept;
+  std::int64_t keptPasses = 0;
+  std::vector<Line> piece;
+  const auto keep = [&] {
+    for (const Line& line : piece) {
+      held += line.passes;
+      kept.push_back(line);
+      keptPasses += line.passes;
+      // The first line goes once the others hold the passes without it.
+      while (!kept.empty() && keptPasses - kept.front().passes >= count) {
+        keptPasses -= kept.front().passes;
+        kept.pop_front();
+      }
+    }
+    piece.clear();
+  };
+  constexpr std::size_t kPiece = 64 * 1024;
+  Parser parser(name);
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    if (!parser.feed(text.substr(at, kPiece), piece)) break;
+    keep();
+  }
+  if (!parser.error().empty() || !parser.finish(piece)) {
+    error = parser.error();
+    return false;
+  }
+  keep();
+  if (!kept.empty() && keptPasses > count) kept.front().passes -= static_cast<long>(keptPasses - count);
+  lines.assign(kept.begin(), kept.end());
+  return true;
 }
 
 std::string keysField(std::uint8_t keys) {

@@ -25,6 +25,7 @@ constexpr std::uint64_t kMaxBytes = 64ull << 20;
 struct Line {
   long passes = 0;
   platform::PassInput input;
+  bool operator==(const Line&) const = default;
 };
 
 // Takes a script in pieces of any size and parses each line as it
@@ -56,6 +57,14 @@ class Parser {
 
 // Parses a whole script held in memory.
 bool parse(std::string_view text, const std::string& name, std::vector<Line>& lines, std::string& error);
+
+// The last `count` passes of a script held in memory, parsed a piece at a
+// time and kept as its lines, the first of them cut to fit: what is held
+// stays within `count` lines (and a piece's) however many passes the lines
+// claim. `held` is how many the whole script has, which may be fewer than
+// `count`. false with error ("NAME:LINE: reason") when it does not parse.
+bool parseLast(std::string_view text, const std::string& name, std::int64_t count, std::vector<Line>& lines,
+               std::int64_t& held, std::string& error);
 
 // The keys field for a key set: "-" or names joined by '+'.
 std::string keysField(std::uint8_t keys);

@@ -35,6 +35,16 @@ constexpr std::size_t kMostSettingsBytes = 1 << 20;
 constexpr const char* kTables =
     "[display], [cursor], [keys], [buttons], [practice_keys] and [practice_buttons]";
 constexpr const char* kDocs = "docs/playing.md#settings-file";
+// What the game does with a file it cannot read as settings, and what the player can.
+constexpr const char* kPlayedWithout =
+    ": playing with the default settings; mend that line, or move the file aside for nupureo "
+    "--write-settings to write it afresh";
+// toml++ recurses as deep as a file's tables nest (a dotted name nests one a
+// part) and as its lists and inline tables do; its own bound, 256 nested
+// values, leaves the names free. The game's own file has names of one part
+// and lists one deep: a file past these is not its, and toml++ never sees it.
+constexpr int kMostNameParts = 32;
+constexpr int kMostNesting = 32;
 
 // A number of the cursor's feel, with the bounds it is kept within: past
 // them the stick is dead or the cursor cannot be followed.
@@ -450,6 +460,132 @@ class Reader {
   std::vector<Given> given_;
 };
 
+// A dotted name or a nesting past the bounds, where it starts.
+struct TooDeep {
+  Place place;
+  std::string what;
+};
+
+// Looks through the text as TOML's strings and comments hide what they hold,
+// without recursing, for a dotted name of more parts than kMostNameParts (a
+// table header's, a key's) or lists and inline tables nested deeper than
+// kMostNesting. Any run of names joined by dots counts, in a value too, where
+// no valid file has more than a number's two; a file that is not TOML is
+// toml++'s to refuse.
+std::optional<TooDeep> tooDeep(std::string_view text) {
+  std::size_t i = 0;
+  Place at{1, 1};  // of text[i], in code points as toml++ counts
+  const auto step = [&] {
+    if (text[i] == '\n') {
+      ++at.line;
+      at.column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++at.column;
+    }
+    ++i;
+  };
+  const auto ahead = [&](std::string_view what) { return text.substr(i, what.size()) == what; };
+  int nesting = 0;
+  bool header = false;    // on a table header's line
+  bool lineStart = true;  // nothing but blanks yet on this line
+  int parts = 0;          // of the dotted name being read
+  bool afterDot = false;  // its last part is followed by a dot
+  Place nameAt;
+  bool nameInHeader = false;
+  // A part of a name (a bare word, a quoted string) read from `start`.
+  const auto part = [&](Place start) -> std::optional<TooDeep> {
+    if (afterDot && parts > 0) {
+      ++parts;
+    } else {
+      parts = 1;
+      nameAt = start;
+      nameInHeader = header;
+    }
+    afterDot = false;
+    if (parts <= kMostNameParts) return std::nullopt;
+    return TooDeep{nameAt, std::string(nameInHeader ? "a table header" : "a key") + " of more than " +
+                               std::to_string(kMostNameParts) + " dotted parts, more than the game reads"};
+  };
+  const auto endName = [&] {
+    parts = 0;
+    afterDot = false;
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n') {
+      endName();
+      // A header ends with its line, closed or not; a list goes on.
+      if (header) nesting = 0;
+      header = false;
+      lineStart = true;
+      step();
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      step();
+      continue;
+    }
+    if (c == '#') {
+      endName();
+      while (i < text.size() && text[i] != '\n') step();
+      continue;
+    }
+    const bool first = lineStart;
+    lineStart = false;
+    if (c == '"' || c == '\'') {
+      const Place start = at;
+      const std::string three(3, c);
+      const bool basic = c == '"';
+      if (ahead(three)) {
+        // Multi-line: up to the next three quotes, and up to two more that
+        // are the string's own last.
+        for (int k = 0; k < 3; ++k) step();
+        while (i < text.size() && !ahead(three)) {
+          if (basic && text[i] == '\\') step();
+          if (i < text.size()) step();
+        }
+        for (int k = 0; k < 5 && i < text.size() && text[i] == c; ++k) step();
+      } else {
+        // One line: its end ends an unclosed one.
+        step();
+        while (i < text.size() && text[i] != '\n' && text[i] != c) {
+          if (basic && text[i] == '\\') step();
+          if (i < text.size() && text[i] != '\n') step();
+        }
+        if (i < text.size() && text[i] == c) step();
+      }
+      if (auto deep = part(start)) return deep;
+      continue;
+    }
+    if (c == '.') {
+      afterDot = parts > 0;
+      step();
+      continue;
+    }
+    if (c == '[' || c == '{') {
+      endName();
+      // A '[' that begins a line outside any list begins a table header.
+      if (c == '[' && nesting == 0 && first) header = true;
+      if (++nesting > kMostNesting)
+        return TooDeep{at, "lists or inline tables nested more than " + std::to_string(kMostNesting) +
+                               " deep, more than the game reads"};
+      step();
+      continue;
+    }
+    if (c == ']' || c == '}' || c == '=' || c == ',') {
+      endName();
+      if ((c == ']' || c == '}') && nesting > 0) --nesting;
+      step();
+      continue;
+    }
+    const Place start = at;
+    while (i < text.size() && std::string_view(" \t\r\n#\"'.[]{}=,").find(text[i]) == std::string_view::npos)
+      step();
+    if (auto deep = part(start)) return deep;
+  }
+  return std::nullopt;
+}
+
 const char* kHeader =
     "# nupureo's settings: the keys, the controller's buttons, the right stick's cursor\n"
     "# and the window. Read when the game starts; the game never writes this file\n"
@@ -463,14 +599,17 @@ const char* kHeader =
 }  // namespace
 
 Settings parseSettings(std::string_view text, const std::string& name, const SettingsWarning& warn) {
+  if (const std::optional<TooDeep> deep = tooDeep(text)) {
+    warn(quote::path(name) + ":" + std::to_string(deep->place.line) + ":" +
+         std::to_string(deep->place.column) + ": " + deep->what + kPlayedWithout);
+    return {};
+  }
   toml::parse_result result = toml::parse(text, name);
   if (!result) {
     const toml::parse_error& error = result.error();
     warn(quote::path(name) + ":" + std::to_string(error.source().begin.line) + ":" +
          std::to_string(error.source().begin.column) + ": not a settings file as TOML writes it (" +
-         described(error.description()) +
-         "): playing with the default settings; mend that line, or move the file aside for nupureo "
-         "--write-settings to write it afresh");
+         described(error.description()) + ")" + kPlayedWithout);
     return {};
   }
   return Reader(name, warn).read(result.table());

@@ -136,7 +136,10 @@ void BM_FrameWithGhost(benchmark::State& state) {
   long at = 0;
   while (stageOf(game) < 3) play::tick(game, run[static_cast<std::size_t>(at++)], unused);
   const Game stage3 = game;
-  Ghost ghost(table, run);
+  // A line a pass: the most lines the ghost's play can have.
+  std::vector<script::Line> play;
+  for (const platform::PassInput& input : run) play.push_back({1, input});
+  Ghost ghost(table, play);
   long time = at;
   for (auto _ : state) {
     if (time >= static_cast<long>(run.size()) - 2) {

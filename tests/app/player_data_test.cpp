@@ -28,8 +28,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/script.h"
 #include "platform/os/player_folder.h"
 #include "platform/pure/quote.h"
+#include "tests/support/bests_files.h"
 #include "tests/support/files.h"
 #include "tests/support/replay.h"
 #include "tests/support/scoped.h"
@@ -62,6 +64,7 @@ using player_data::Store;
 using testing_support::TempDir;
 
 using testing_support::fileText;
+using testing_support::putBestRun;
 using testing_support::writeFile;
 
 namespace {
@@ -93,6 +96,15 @@ Bests bestsOf(const player_data::Run& best, long a, long b, long c) {
   return Bests{best, {a, b, c}};
 }
 
+// A recording that holds the run's play: `tag` in a comment, so that two
+// differ, then total + 1 passes of standing still.
+std::string recordingOf(const player_data::Run& run, const std::string& tag) {
+  std::string text = "# " + tag + "\n";
+  for (long left = run.total + 1; left > 0; left -= script::kMaxPasses)
+    text += std::to_string(std::min(left, script::kMaxPasses)) + " - 0 0 0\n";
+  return text;
+}
+
 // The i-node, so that a file rewritten (renamed over) is told from one left alone.
 ino_t inodeOf(const std::string& path) {
   struct stat st {};
@@ -120,14 +132,19 @@ TEST(PlayerStore, TheFirstRunIsTheBestAndIsReadBackByTheNextGame) {
   EXPECT_EQ(store.ghost(), "");
 
   const player_data::Run run = runOf(3000, 7000, 9000);
-  EXPECT_EQ(store.offer(run, "3000 - 0 0 0\n"), (Improved{true, {true, true, true}}));
+  const std::string recording = "1000 - 0 0 0\n8001 d 0 0 0\n";
+  EXPECT_EQ(store.offer(run, recording), (Improved{true, {true, true, true}}));
   EXPECT_EQ(store.bests(), bestsOf(run, 3000, 4000, 2000));
-  EXPECT_EQ(store.ghost(), "3000 - 0 0 0\n");
-  EXPECT_EQ(fileText(folder + "/best-run.txt"), "3000 - 0 0 0\n");
+  EXPECT_EQ(store.ghost(), recording);
+  EXPECT_EQ(fileText(folder + "/best-run.txt"), recording);
+  // The ghost's play: the last 9001 passes, the first of them cut to fit.
+  const std::vector<script::Line> play = {{1000, {}}, {8001, {platform::kBitD}}};
+  EXPECT_EQ(store.play(), play);
 
   Store next(folder, said.sink());
   EXPECT_EQ(next.bests(), store.bests());
-  EXPECT_EQ(next.ghost(), "3000 - 0 0 0\n");
+  EXPECT_EQ(next.ghost(), recording);
+  EXPECT_EQ(next.play(), play);
   // The file says what it holds to a person who opens it.
   const Json file = Json::parse(fileText(folder + "/bests.json"));
   EXPECT_EQ(file["format"], 1);
@@ -159,12 +176,12 @@ TEST_P(MergeTest, ABetterTotalTakesTheBestRunAndTheGhostABetterSegmentItsPlace) 
   TempDir dir;
   Said said;
   Store store(dir.path("data"), said.sink());
-  ASSERT_TRUE(store.offer(kFirst, "first\n").total);
+  ASSERT_TRUE(store.offer(kFirst, recordingOf(kFirst, "first")).total);
   const ino_t before = inodeOf(dir.path("data/bests.json"));
 
-  EXPECT_EQ(store.offer(c.second, "second\n"), c.improved);
+  EXPECT_EQ(store.offer(c.second, recordingOf(c.second, "second")), c.improved);
   EXPECT_EQ(store.bests(), c.after);
-  EXPECT_EQ(store.ghost(), c.newGhost ? "second\n" : "first\n");
+  EXPECT_EQ(store.ghost(), c.newGhost ? recordingOf(c.second, "second") : recordingOf(kFirst, "first"));
   // What is kept is what the next game reads; a run that improved nothing wrote nothing.
   Store next(dir.path("data"), said.sink());
   EXPECT_EQ(next.bests(), c.after);
@@ -209,11 +226,12 @@ TEST(PlayerStore, AnOfferReadsWhatAnotherGameWroteSinceItStarted) {
   Said said;
   Store mine(dir.path("data"), said.sink());
   Store theirs(dir.path("data"), said.sink());
-  ASSERT_TRUE(theirs.offer(runOf(1000, 2000, 3000), "theirs\n").total);
+  ASSERT_TRUE(theirs.offer(runOf(1000, 2000, 3000), recordingOf(runOf(1000, 2000, 3000), "theirs")).total);
   // Slower than theirs, which this game never saw: only its faster stage 3 counts.
-  EXPECT_EQ(mine.offer(runOf(1500, 2600, 3500), "mine\n"), (Improved{false, {false, false, true}}));
+  EXPECT_EQ(mine.offer(runOf(1500, 2600, 3500), recordingOf(runOf(1500, 2600, 3500), "mine")),
+            (Improved{false, {false, false, true}}));
   EXPECT_EQ(mine.bests(), bestsOf(runOf(1000, 2000, 3000), 1000, 1000, 900));
-  EXPECT_EQ(mine.ghost(), "theirs\n");
+  EXPECT_EQ(mine.ghost(), recordingOf(runOf(1000, 2000, 3000), "theirs"));
   EXPECT_TRUE(said.lines.empty()) << said.all();
 }
 
@@ -304,17 +322,18 @@ TEST_P(DamageTest, IsSaidOncePutAsideAndTheStoreGoesOnWithoutIt) {
     }
   }
   EXPECT_EQ(store.ghost(), "");
+  EXPECT_TRUE(store.play().empty());
   if (std::string(c.file) == "bests.json") {
     EXPECT_EQ(store.bests(), Bests{});
   }
 
   // The store is as good as new: a run is kept, and the next game reads it without a word.
   const player_data::Run run = runOf(100, 200, 300);
-  EXPECT_TRUE(store.offer(run, "new\n").total);
+  EXPECT_TRUE(store.offer(run, recordingOf(run, "new")).total);
   Said later;
   Store next(folder, later.sink());
   EXPECT_EQ(next.bests().best, run);
-  EXPECT_EQ(next.ghost(), "new\n");
+  EXPECT_EQ(next.ghost(), recordingOf(run, "new"));
   EXPECT_TRUE(later.lines.empty()) << later.all();
   EXPECT_EQ(said.lines.size(), 1u) << said.all();
 }
@@ -329,6 +348,19 @@ INSTANTIATE_TEST_SUITE_P(
                "is not JSON"},
         Damage{"empty", "bests.json", [](const std::string& f) { writeFile(f + "/bests.json", ""); },
                "is empty"},
+        // Read without recursion: as deep as the size allows, unclosed and closed.
+        Damage{"150000_brackets", "bests.json",
+               [](const std::string& f) { writeFile(f + "/bests.json", std::string(150000, '[')); },
+               "is not JSON"},
+        Damage{"a_best_nested_500000_deep", "bests.json",
+               [](const std::string& f) {
+                 Json file = goodFile();
+                 file["best"] = "deep";
+                 std::string text = file.dump();
+                 text.replace(text.find("\"deep\""), 6, std::string(500000, '[') + std::string(500000, ']'));
+                 writeFile(f + "/bests.json", text);
+               },
+               "is damaged (no best run)"},
         Damage{"an_array", "bests.json", [](const std::string& f) { writeFile(f + "/bests.json", "[1, 2]"); },
                "is damaged (not a JSON object)"},
         Damage{"a_folder", "bests.json",
@@ -381,16 +413,99 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"another_runs_recording", "best-run.txt",
                [](const std::string& f) {
                  Store store(f, [](const std::string&) {});
-                 store.offer(runOf(3000, 7000, 9000), "the best run\n");
+                 store.offer(runOf(3000, 7000, 9000), recordingOf(runOf(3000, 7000, 9000), "the best run"));
                  writeFile(f + "/best-run.txt", "an older run\n");
                },
                "is not the recording of the best run"},
+        // Named by bests.json, but no recording of its best run's play.
+        Damage{"a_recording_that_does_not_parse", "best-run.txt",
+               [](const std::string& f) {
+                 putBestRun(f, runOf(3000, 7000, 9000), "9001 - 0 0 0\nnot a line\n");
+               },
+               "is not an input script (best-run.txt:2: expected 5 fields"},
+        Damage{
+            "a_recording_of_a_newer_format", "best-run.txt",
+            [](const std::string& f) {
+              putBestRun(f, runOf(3000, 7000, 9000), "# nupureo input script, format 9\n9001 - 0 0 0\n");
+            },
+            "is not an input script (best-run.txt:1: the script is in format '9', made by a newer nupureo"},
+        Damage{"a_recording_shorter_than_the_play", "best-run.txt",
+               [](const std::string& f) { putBestRun(f, runOf(3000, 7000, 9000), "9000 - 0 0 0\n"); },
+               "holds 9000 passes, fewer than the 9001 of the best run's play"},
         Damage{"a_recording_without_bests", "best-run.txt",
                [](const std::string& f) { writeFile(f + "/best-run.txt", "a run\n"); },
                "is not the recording of the best run"},
         Damage{"a_folder_for_the_recording", "best-run.txt",
                [](const std::string& f) { fs::create_directory(f + "/best-run.txt"); }, "is a folder"}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.label); });
+
+// A best-run.txt may claim a million passes a line: the ghost's play is the
+// best run's last total + 1 passes, held in as many lines, never expanded.
+TEST(PlayerStore, ARecordingOfMorePassesThanItsPlayGivesTheGhostItsLastPassesInLines) {
+  std::string millions;
+  for (int i = 0; i < 300; ++i) millions += "1000000 - 0 0 0\n";  // 4.8 KB, 300 million passes
+  const std::string mixed = "5 d 0 0 0\n1000000 a 0 0 0\n3 - 0 0 1\n";
+  const platform::PassInput none, left{platform::kBitA}, clicked{0, 0, 0, 1};
+  const struct {
+    const char* label;
+    player_data::Run run;
+    std::string recording;
+    std::vector<script::Line> play;
+  } cases[] = {
+      {"300 lines of a million, a best of 9000", runOf(3000, 7000, 9000), millions, {{9001, none}}},
+      {"all of them the play", runOf(100'000'000, 200'000'000, 299'999'999), millions,
+       std::vector<script::Line>(300, {1'000'000, none})},
+      {"the first line cut", runOf(10, 20, 999'999), mixed, {{999'997, left}, {3, clicked}}},
+      {"every pass the play",
+       runOf(10, 20, 1'000'007),
+       mixed,
+       {{5, {platform::kBitD}}, {1'000'000, left}, {3, clicked}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string folder = dir.path("data");
+    fs::create_directories(folder);
+    putBestRun(folder, c.run, c.recording);
+    Said said;
+    const Store store(folder, said.sink());
+    EXPECT_TRUE(said.lines.empty()) << said.all();
+    EXPECT_EQ(store.ghost(), c.recording);
+    EXPECT_EQ(store.play(), c.play);
+  }
+}
+
+// A best run offered with a recording that would be put aside when read is
+// kept without it, in one line, and the next game reads it without a word.
+TEST(PlayerStore, ARecordingThatDoesNotHoldItsRunIsNotKeptAndTheBestIs) {
+  const struct {
+    const char* label;
+    std::string recording;
+    const char* says;
+  } cases[] = {
+      {"not a script", "9001 - 0 0 0\nx\n", "is not an input script (best-run.txt:2: expected 5 fields"},
+      {"too short", "9000 - 0 0 0\n", "holds 9000 passes, fewer than the 9001"},
+      {"larger than 64 MiB", std::string((64 << 20) + 1, '#'), "is larger than 64 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    Said said;
+    Store store(dir.path("data"), said.sink());
+    EXPECT_TRUE(store.offer(kFirst, c.recording).total);
+    ASSERT_EQ(said.lines.size(), 1u) << said.all();
+    EXPECT_EQ(said.lines[0].rfind("the recording of this best run " + std::string(c.says), 0), 0u)
+        << said.lines[0];
+    EXPECT_NE(said.lines[0].find(": the best is kept without it"), std::string::npos) << said.lines[0];
+    EXPECT_EQ(store.ghost(), "");
+    EXPECT_TRUE(store.play().empty());
+    Said later;
+    Store next(dir.path("data"), later.sink());
+    EXPECT_EQ(next.bests().best, kFirst);
+    EXPECT_EQ(next.ghost(), "");
+    EXPECT_TRUE(later.lines.empty()) << later.all();
+  }
+}
 
 TEST(PlayerStore, ANewerGamesFileIsLeftAsItIsAndNothingIsKept) {
   TempDir dir;
@@ -534,7 +649,7 @@ TEST(PlayerStore, ALockHeldElsewhereIsWaitedForTwoSecondsThenNothingIsWritten) {
 
   // Let go of, it is taken at once.
   ::close(held);
-  EXPECT_TRUE(store.offer(runOf(1, 2, 3), "x\n").total);
+  EXPECT_TRUE(store.offer(runOf(1, 2, 3), recordingOf(runOf(1, 2, 3), "x")).total);
   EXPECT_EQ(said.lines.size(), 2u) << said.all();
 }
 
@@ -547,7 +662,7 @@ player_data::Run stepRun(long total) {
 }
 std::string stepRecording(long total) {
   std::string text = "# run " + std::to_string(total) + "\n";
-  for (int i = 0; i < 200; ++i) text += std::to_string(total + i) + " d 320 240 0\n";
+  for (int i = 0; i < 200; ++i) text += std::to_string((total + 200) / 200) + " d 320 240 0\n";
   return text;
 }
 
@@ -637,8 +752,8 @@ std::vector<player_data::Run> gameRuns(int which, int count) {
   }
   return runs;
 }
-std::string gameRecording(int which, int i) {
-  return "# game " + std::to_string(which) + " run " + std::to_string(i) + "\n";
+std::string gameRecording(int which, int i, const player_data::Run& run) {
+  return recordingOf(run, "game " + std::to_string(which) + " run " + std::to_string(i));
 }
 
 TEST(PlayerStore, TwoGamesOfferingAtOnceKeepTheBestOfAllTheirRuns) {
@@ -659,7 +774,8 @@ TEST(PlayerStore, TwoGamesOfferingAtOnceKeepTheBestOfAllTheirRuns) {
       std::mt19937 pause(static_cast<unsigned>(which));
       const std::vector<player_data::Run> runs = gameRuns(which, kRuns);
       for (int i = 0; i < kRuns; ++i) {
-        store.offer(runs[static_cast<std::size_t>(i)], gameRecording(which, i));
+        store.offer(runs[static_cast<std::size_t>(i)],
+                    gameRecording(which, i, runs[static_cast<std::size_t>(i)]));
         // A moment between runs, as a player has: the other game gets its turn.
         std::this_thread::sleep_for(std::chrono::microseconds(pause() % 2000));
       }
@@ -693,7 +809,7 @@ TEST(PlayerStore, TwoGamesOfferingAtOnceKeepTheBestOfAllTheirRuns) {
       const player_data::Run& run = runs[static_cast<std::size_t>(i)];
       if (!expected.best || run.total < expected.best->total) {
         expected.best = run;
-        ghost = gameRecording(which, i);
+        ghost = gameRecording(which, i, run);
       }
       for (int stage = 0; stage < 3; ++stage)
         if (!expected.segments[stage] || segment(run, stage) < *expected.segments[stage])

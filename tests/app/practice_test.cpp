@@ -112,15 +112,20 @@ struct Session {
   std::vector<std::string> lines;  // the last line each pass had
 };
 
+// A script's lines pass by pass.
+std::vector<PassInput> expanded(const std::vector<script::Line>& lines) {
+  std::vector<PassInput> inputs;
+  for (const script::Line& line : lines)
+    inputs.insert(inputs.end(), static_cast<std::size_t>(line.passes), line.input);
+  return inputs;
+}
+
 // The committed play-through's inputs, pass by pass.
 std::vector<PassInput> clearInputs() {
   std::vector<script::Line> clear;
   std::string error;
   EXPECT_TRUE(script::load(std::string(NUPUREO_REPLAYS) + "/clear.txt", clear, error)) << error;
-  std::vector<PassInput> inputs;
-  for (const script::Line& line : clear)
-    inputs.insert(inputs.end(), static_cast<std::size_t>(line.passes), line.input);
-  return inputs;
+  return expanded(clear);
 }
 
 // The run the inputs finish, if they reach the goal.
@@ -301,9 +306,7 @@ TEST(Practice, ABestRunsRecordingReplaysToItsGoalAndGivesTheGhostItsPlay) {
   std::vector<script::Line> lines;
   std::string error;
   ASSERT_TRUE(script::parse(recording, "recording", lines, error)) << error;
-  std::vector<PassInput> recorded;
-  for (const script::Line& line : lines)
-    recorded.insert(recorded.end(), static_cast<std::size_t>(line.passes), line.input);
+  const std::vector<PassInput> recorded = expanded(lines);
   const auto goal = static_cast<std::size_t>(run->playStart + run->total);
   ASSERT_EQ(recorded.size(), goal + 1);
   EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), inputs.begin()));
@@ -311,13 +314,19 @@ TEST(Practice, ABestRunsRecordingReplaysToItsGoalAndGivesTheGhostItsPlay) {
   Session again(recorded);
   EXPECT_EQ(finishedRun(again), run);
 
-  // The ghost is fed the play: from the pass play started to the goal.
-  const std::vector<PassInput> play = best_run::playOf(recording, run->total);
-  ASSERT_EQ(play.size(), static_cast<std::size_t>(run->total) + 1);
-  EXPECT_TRUE(std::equal(play.begin(), play.end(), inputs.begin() + run->playStart));
-  // A recording damaged or too short for the total feeds no ghost.
-  EXPECT_TRUE(best_run::playOf(recording.substr(0, recording.size() / 2) + "x\n", run->total).empty());
-  EXPECT_TRUE(best_run::playOf(recording, static_cast<long>(recorded.size())).empty());
+  // Kept as the best, it feeds the ghost the play, from the pass play
+  // started to the goal, in its lines: so too when the next game reads it.
+  testing_support::TempDir dir;
+  const auto unsaid = [](const std::string& line) { ADD_FAILURE() << line; };
+  player_data::Store store(dir.path("data"), unsaid);
+  ASSERT_TRUE(store.offer(splits, recording).total);
+  player_data::Store next(dir.path("data"), unsaid);
+  for (const player_data::Store* kept : {&store, &next}) {
+    const std::vector<PassInput> play = expanded(kept->play());
+    ASSERT_EQ(play.size(), static_cast<std::size_t>(run->total) + 1);
+    EXPECT_TRUE(std::equal(play.begin(), play.end(), inputs.begin() + run->playStart));
+    EXPECT_LT(kept->play().size(), play.size() / 4) << "equal passes were not kept in one line";
+  }
 }
 
 TEST(Practice, AStageSelectedOrStartedAtIsReachedByTheGameItselfAndRestartsWhereItBegan) {
@@ -441,9 +450,19 @@ TEST(Ghost, IsThePlayersRunAgainDrawnFaintlyAndNeverTheGame) {
     places.emplace_back(first.x1, first.y1);
   }
   ASSERT_GT(playStart, 0);
-  // The first pass of play is the first that ticks; the recording starts there.
-  std::vector<PassInput> run(all.begin() + playStart, all.end());
-  Ghost ghost(testing_support::testImages(), run);
+  // The first pass of play is the first that ticks; the ghost's play starts
+  // there, equal passes in one line as the recording has them.
+  std::ifstream in(std::string(NUPUREO_REPLAYS) + "/clear.txt", std::ios::binary);
+  const std::string clear((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<script::Line> play;
+  std::int64_t held = 0;
+  std::string error;
+  ASSERT_TRUE(script::parseLast(clear, "clear.txt", static_cast<std::int64_t>(all.size()) - playStart, play,
+                                held, error))
+      << error;
+  ASSERT_EQ(expanded(play), std::vector<PassInput>(all.begin() + playStart, all.end()));
+  ASSERT_LT(play.size(), places.size() / 4) << "the ghost is to be fed lines, not passes";
+  Ghost ghost(testing_support::testImages(), play);
   const images::Table images = testing_support::testImages();
   const platform::Bitmap& ball = images[images::kPlayer];
   // Forwards, then back (a rewind), then forwards again.

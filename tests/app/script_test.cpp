@@ -155,6 +155,49 @@ TEST(ScriptBounds, LoadReadsInPiecesAndGivesWhatParseGives) {
   std::remove(path.c_str());
 }
 
+// Only the last passes are kept, as lines, whatever the script holds before
+// them: a script read in pieces (20 000 lines here, over several) keeps no
+// more lines than the passes asked for.
+TEST(ScriptBounds, TheLastPassesAreKeptInAtMostAsManyLines) {
+  std::string text = "# pieces\n";
+  std::vector<script::Line> all;
+  for (int i = 0; i < 20000; ++i) {
+    text += std::to_string(i % 7 + 1) + " a+d " + std::to_string(i) + " -5 1\n";
+    all.push_back({i % 7 + 1, {platform::kBitA | platform::kBitD, i, -5, 1}});
+  }
+  std::int64_t passes = 0;
+  for (const script::Line& line : all) passes += line.passes;
+  const std::vector<script::Line> last3 = {{2, all[19997].input}, all[19998], all[19999]};
+  const struct {
+    const char* label;
+    std::int64_t count;
+    std::vector<script::Line> lines;
+  } cases[] = {
+      // Lines of 6, 7 and 1 passes end the script: 8 and 2 of the 6.
+      {"the first cut", 10, last3},
+      {"whole lines", all[19998].passes + all[19999].passes, {all[19998], all[19999]}},
+      {"every pass", passes, all},
+      {"more than there are", passes + 1000, all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<script::Line> lines;
+    std::int64_t held = 0;
+    std::string error;
+    ASSERT_TRUE(script::parseLast(text, "run.txt", c.count, lines, held, error)) << error;
+    EXPECT_EQ(held, passes);
+    EXPECT_EQ(lines, c.lines);
+  }
+  // A line that does not parse, however far from the end, is the script's error.
+  std::vector<script::Line> lines;
+  std::int64_t held = 0;
+  std::string error;
+  EXPECT_FALSE(script::parseLast("x\n" + text, "run.txt", 14, lines, held, error));
+  EXPECT_EQ(error, "run.txt:1: expected 5 fields (passes keys mouse-x mouse-y buttons), found 1");
+  EXPECT_FALSE(script::parseLast(text + "1 - 0 0", "run.txt", 14, lines, held, error));
+  EXPECT_EQ(error, "run.txt:20002: expected 5 fields (passes keys mouse-x mouse-y buttons), found 4");
+}
+
 TEST(ScriptMessages, FieldsAreEscapedAndCutShort) {
   struct Case {
     const char* label;

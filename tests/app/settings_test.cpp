@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -320,6 +321,92 @@ TEST(Settings, TextThatIsNotTomlIsOneMessageAndEveryDefault) {
     // What toml++ saw is shown, but nothing that drives the terminal.
     EXPECT_EQ(got.find_first_of(std::string("\x1b\r\n\0", 4)), std::string::npos) << got;
   }
+}
+
+// `count` names joined by dots.
+std::string dotted(const std::string& name, int count) {
+  std::string out = name;
+  for (int i = 1; i < count; ++i) out += "." + name;
+  return out;
+}
+
+std::string repeated(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// toml++ recurses through names and nesting: a file deeper than any settings
+// file is refused before it reaches it, in one line at its place.
+TEST(Settings, ANameOrNestingDeeperThanTheGameReadsIsOneMessageAndEveryDefault) {
+  const std::string defaults = defaultSettingsText();
+  const int afterDefaults = static_cast<int>(std::count(defaults.begin(), defaults.end(), '\n')) + 1;
+  const struct {
+    const char* label;
+    std::string text;
+    int line, column;
+    const char* mentions;
+  } cases[] = {
+      {"a header of 350 000 parts", "[" + dotted("a", 350000) + "]\n", 1, 2,
+       "a table header of more than 32 dotted parts"},
+      {"a key of 350 000 parts", "[keys]\n" + dotted("a", 350000) + " = 1\n", 2, 1,
+       "a key of more than 32 dotted parts"},
+      {"a header of 33 parts", "[[" + dotted("a", 33) + "]]\n", 1, 3, "a table header of more than 32"},
+      {"a key of 33 quoted parts, spaced", "[keys]\n" + dotted("'a' ", 33) + " = 1\n", 2, 1,
+       "a key of more than 32"},
+      {"an inline table's key of 33 parts", "[keys]\nx = {" + dotted("\"a\"", 33) + " = 1}\n", 2, 6,
+       "a key of more than 32"},
+      {"200 000 lists in lists", "[keys]\nx = " + repeated("[", 200000) + repeated("]", 200000) + "\n", 2, 37,
+       "lists or inline tables nested more than 32 deep"},
+      {"33 inline tables", "[keys]\nx = " + repeated("{a = ", 33) + "1" + repeated("}", 33) + "\n", 2, 165,
+       "lists or inline tables nested more than 32 deep"},
+      // A list goes on over lines, where a '[' at a line's start is no header.
+      {"33 lists over 33 lines", "[keys]\nx = [\n" + repeated("[\n", 32), 34, 1,
+       "lists or inline tables nested more than 32 deep"},
+      // Counted through the default file, its comments and strings.
+      {"after the default file", defaults + "[" + dotted("display", 33) + "]\n", afterDefaults, 2,
+       "a table header of more than 32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Read read = parse(c.text);
+    EXPECT_EQ(read.settings, Settings());
+    ASSERT_EQ(read.warnings.size(), 1u) << ::testing::PrintToString(read.warnings);
+    const std::string& got = read.warnings[0];
+    const std::string place =
+        "'" + kName + "':" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": " + c.mentions;
+    EXPECT_EQ(got.rfind(place, 0), 0u) << got;
+    EXPECT_NE(got.find("playing with the default settings"), std::string::npos) << got;
+  }
+}
+
+// What looks deep to a reader that does not know TOML's strings and comments
+// is no name and no nesting; and a file at the bounds is read as TOML.
+TEST(Settings, DotsAndBracketsInStringsAndCommentsAndAFileAtTheBoundsAreRead) {
+  const std::string deep = repeated("[", 100) + " " + dotted("a", 100) + repeated("{", 100);
+  const auto scale2 = [](Settings& s) { s.scale = 2; };
+  const FileCase cases[] = {
+      {"in a comment", "[display]\nscale = 2  # " + deep + "\n", {}, scale2},
+      {"in quoted keys",
+       "[display]\n\"" + deep + "\" = 1\n'" + deep + " too' = 2\nscale = 2\n",
+       {{2, 1, {"has no entry"}}, {3, 1, {"has no entry"}}},
+       scale2},
+      {"in a string with escaped quotes",
+       "[display]\nnote = \"\\\" " + deep + " \\\"\"\nscale = 2\n",
+       {{2, 1, {"has no entry 'note'"}}},
+       scale2},
+      {"in multi-line strings, at lines' starts",
+       "[display]\nnote = \"\"\"\n" + deep + "\n\\\"\"\"\n" + deep + "\"\"\"\"\"\nold = '''\n" + deep +
+           "\n''''\nscale = 2\n",
+       {{2, 1, {"has no entry 'note'"}}, {6, 1, {"has no entry 'old'"}}},
+       scale2},
+      {"names and nesting at the bounds",
+       "[" + dotted("a", 32) + "]\n" + dotted("b", 32) + " = " + repeated("{" + dotted("c", 32) + " = ", 16) +
+           repeated("[", 16) + repeated("]", 16) + repeated("}", 16) + "\n[display]\nscale = 2\n",
+       {{1, 2, {"[a] is not a table of the settings"}}},
+       scale2},
+  };
+  for (const FileCase& c : cases) checkCase(c);
 }
 
 TEST(Settings, AFileThatCannotBeReadIsOneMessageAndEveryDefault) {

@@ -94,6 +94,11 @@ TEST(SettingsRun, ABadFileIsSaidAndTheGamePlaysAsWithout) {
   fs::create_directories(dir.path("folder.toml"));
   writeFile(dir.path("entries.toml"), "[display]\nlanguage = \"fr\"\n[keys]\njump = [\"Spcae\"]\n");
   writeFile(dir.path("broken.toml"), "[display\nlanguage = \"en\"\n");
+  // One table header of 350 000 dotted parts, and as many in a key: 700 KB each.
+  std::string parts = "a";
+  for (int i = 1; i < 350000; ++i) parts += ".a";
+  writeFile(dir.path("deep header.toml"), "[display]\nlanguage = \"en\"\n[" + parts + "]\n");
+  writeFile(dir.path("deep key.toml"), "[display]\nlanguage = \"en\"\n" + parts + " = 1\n");
   const Env env = {{"XDG_CONFIG_HOME", dir.path("config")}};
   const Played plain = play(dir, {}, env);
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
@@ -111,6 +116,12 @@ TEST(SettingsRun, ABadFileIsSaidAndTheGamePlaysAsWithout) {
       {"not TOML",
        dir.path("broken.toml"),
        {"nupureo: '" + dir.path("broken.toml") + "':1:9: not a settings file"}},
+      {"a header of 350 000 parts",
+       dir.path("deep header.toml"),
+       {"nupureo: '" + dir.path("deep header.toml") + "':3:2: a table header of more than 32 dotted parts"}},
+      {"a key of 350 000 parts",
+       dir.path("deep key.toml"),
+       {"nupureo: '" + dir.path("deep key.toml") + "':3:1: a key of more than 32 dotted parts"}},
       {"a folder", dir.path("folder.toml"), {"is a folder, not a settings file"}},
       {"missing", dir.path("none.toml"), {"no such settings file", "--write-settings --settings"}},
   };

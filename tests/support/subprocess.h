@@ -12,6 +12,7 @@ namespace testing_support {
 struct ProcessResult {
   int exitCode = -1;  // -1 if it did not exit normally
   std::string out, err;
+  long peakKb = 0;  // the most memory it held (ru_maxrss)
 };
 
 struct ProcessOptions {

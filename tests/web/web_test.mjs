@@ -554,8 +554,9 @@ const cases = {
       check(await started(page), "the page with ?practice=1 did not start the game");
       const withBest = await bestLinePixels(page);
       check(withBest > 40, `in the practice mode the timer shows no best (${withBest} pixels of its line)`);
-      // A damaged bests.json is put aside by the game, and that is left too
-      // (in a browser profile of its own: the game's files are its to change).
+      // A damaged bests.json, 150 000 '[' (read without recursion, so no
+      // overflow of the page's stack), is put aside by the game, and that is
+      // left too (in a browser profile of its own: the game's files are its to change).
       const other = await browser.createBrowserContext();
       const damaged = await other.newPage();
       const pageSaid = [];
@@ -563,7 +564,7 @@ const cases = {
       await damaged.goto(`${base}?trace=1`);
       check(await started(damaged), "the page did not start the game");
       await damaged.evaluate(() => {
-        Module.FS_createDataFile("/data", "bests.json", "not JSON", true, true, false);
+        Module.FS_createDataFile("/data", "bests.json", "[".repeat(150000), true, true, false);
         Module.nupureoDataWritten();
       });
       await damaged.waitForFunction(() => window.nupureo.dataSaves >= 1, { timeout: 30_000 });

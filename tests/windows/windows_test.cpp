@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "tests/e2e/real_window.h"
+#include "tests/support/bests_files.h"
 #include "tests/support/subprocess.h"
 
 namespace {
@@ -248,6 +250,86 @@ TEST_F(WindowsBuild, StartUpErrorsEndAsOnLinux) {
       EXPECT_NE(windows.err.find("unpack the whole zip again"), std::string::npos) << windows.err;
     }
   }
+}
+
+// Files that crashed every start (or ended it with no word) under Wine: a
+// settings file of a deep table header, a bests.json deep in brackets, a
+// best run of a million passes a line. Each is one line, as on Linux, and
+// the game plays.
+TEST_F(WindowsBuild, DeepAndHugeFilesAreOneLineAndTheGamePlaysAsOnLinux) {
+  std::ofstream(zip.path("one.txt")) << "3 - 0 0 0\n";
+  std::string parts = "a";
+  for (int i = 1; i < 60000; ++i) parts += ".a";
+  std::ofstream(zip.path("deep.toml")) << "[" << parts << "]\n";
+  const std::vector<std::string> settings = {"--settings", "deep.toml", "--replay", "one.txt"};
+  const ProcessResult windowsSettings = runWindows(zip, settings, zip.path(""));
+  const ProcessResult linuxSettings = runLinux(settings, zip.path(""));
+  EXPECT_EQ(windowsSettings.exitCode, 0) << windowsSettings.err;
+  EXPECT_EQ(linuxSettings.exitCode, 0) << linuxSettings.err;
+  EXPECT_NE(linuxSettings.err.find("'deep.toml':1:2: a table header of more than 32 dotted parts"),
+            std::string::npos)
+      << linuxSettings.err;
+  EXPECT_EQ(std::count(linuxSettings.err.begin(), linuxSettings.err.end(), '\n'), 1) << linuxSettings.err;
+  EXPECT_EQ(lf(windowsSettings.err), linuxSettings.err);
+
+  // The data folder is in the prefix's roaming AppData, beside the settings
+  // file the game looks for there.
+  const ProcessResult looked = runWindows(zip, {"--verbose", "--replay", "one.txt"}, zip.path(""));
+  const std::string key = "no settings file at '", said = lf(looked.err);
+  const std::size_t at = said.find(key);
+  ASSERT_NE(at, std::string::npos) << said;
+  std::string settingsFile = said.substr(at + key.size(), said.find('\'', at + key.size()) - at - key.size());
+  std::replace(settingsFile.begin(), settingsFile.end(), '\\', '/');
+  ASSERT_EQ(settingsFile.rfind("C:/", 0), 0u) << settingsFile;
+  const fs::path folder =
+      fs::path(std::string(NUPUREO_WINE_PREFIX) + "/drive_c/" + settingsFile.substr(3)).parent_path();
+  ASSERT_FALSE(fs::exists(folder / "bests.json")) << folder << " holds bests already";
+  const bool made = !fs::exists(folder);
+  // What the game keeps there, and what it puts aside.
+  const auto clear = [&] {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+      if (entry.path().filename().string().rfind("best", 0) == 0) fs::remove(entry.path());
+  };
+  std::string millions;
+  for (int i = 0; i < 300; ++i) millions += "1000000 - 0 0 0\n";
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::function<void()> spoil;
+    std::string says;  // "": nothing
+  } cases[] = {
+      {"20 000 '[' in bests.json",
+       {"--timer"},
+       [&] { std::ofstream(folder / "bests.json") << std::string(20000, '['); },
+       "bests.json' is not JSON: put aside as '"},
+      {"a best run of 300 lines of a million passes",
+       {"--ghost"},
+       [&] {
+         testing_support::putBestRun(folder.string(), {{0, 3000, 7000}, 9000}, millions);
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    clear();
+    fs::create_directories(folder);
+    c.spoil();
+    std::vector<std::string> args = {"--replay", "one.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProcessResult windows = runWindows(zip, args, zip.path(""));
+    EXPECT_EQ(windows.exitCode, 0) << windows.err;
+    if (c.says.empty()) {
+      EXPECT_EQ(windows.err, "");
+    } else {
+      EXPECT_NE(windows.err.find(c.says), std::string::npos) << windows.err;
+      EXPECT_EQ(std::count(windows.err.begin(), windows.err.end(), '\n'), 1) << windows.err;
+    }
+  }
+  // The prefix is left as the other tests find it.
+  clear();
+  std::error_code ec;
+  if (made) fs::remove(folder, ec);
 }
 
 // Where MS Gothic is missing and so is the bundled font, the message names both
