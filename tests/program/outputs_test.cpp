@@ -68,23 +68,6 @@ std::size_t checkWholeJsonLines(const std::string& text) {
   return count;
 }
 
-struct ShellResult {
-  int exitCode = -1;
-  std::string err;
-};
-
-// Runs a shell command line in `folder`; NUPUREO is the program.
-ShellResult shell(const std::string& folder, const std::string& command) {
-  TempDir dir;
-  const std::string full = "cd '" + folder + "' && NUPUREO='" + NUPUREO_BINARY + "'; (" + command + ") 2>'" +
-                           dir.path("err") + "'; echo $? >'" + dir.path("rc") + "'";
-  const int status = std::system(full.c_str());
-  ShellResult result;
-  if (status == 0) result.exitCode = std::stoi(slurp(dir.path("rc")));
-  result.err = slurp(dir.path("err"));
-  return result;
-}
-
 // A Unix socket bound at `path`, as a server leaves one.
 void bindSocket(const std::string& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -348,7 +331,7 @@ TEST(Outputs, AFailedWriteIsReportedWithExitThree) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     fs::create_symlink("/dev/full", dir.path("full.png"));
-    const ShellResult result = shell(dir.path(), c.command);
+    const auto result = testing_support::runShell(c.command, inFolder(dir.path()));
     EXPECT_EQ(result.exitCode, 3) << result.err;
     EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
   }
