@@ -632,12 +632,10 @@ int writeDefaultSettings(const std::string& named, bool force) {
                 << "): name the file with --settings FILE\n";
       return kExitUsage;
     }
-    std::error_code ec;
-    const std::filesystem::path folder = platform::utf8Path(path).parent_path();
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-      std::cerr << "nupureo: " << quote::path(platform::utf8String(folder))
-                << ", the settings' folder, cannot be made: " << ec.message() << "\n";
+    const std::string folder = platform::utf8String(platform::utf8Path(path).parent_path());
+    if (std::string reason; !platform::makeFolders(folder, reason)) {
+      std::cerr << "nupureo: " << quote::path(folder) << ", the settings' folder, cannot be made: " << reason
+                << "\n";
       return kExitOutputFailed;
     }
   }

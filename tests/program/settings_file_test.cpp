@@ -180,6 +180,50 @@ TEST(WriteSettings, GoesWhereAnyOutputGoesAndIsRefusedWithTheSameWords) {
   }
 }
 
+// XDG_CONFIG_HOME names a folder that cannot be made: what stands in the way
+// is named, with the fix, and nothing is made.
+TEST(WriteSettings, AFolderThatCannotBeMadeIsSaidWithWhatStandsInItsWay) {
+  struct Case {
+    const char* label;
+    std::string configHome;  // in the test's folder
+    std::string says;  // after "'FOLDER', the settings' folder, cannot be made: "; DIR is the test's folder
+  };
+  const Case cases[] = {
+      {"a link to nothing", "dangling",
+       "'DIR/dangling' is a symbolic link to 'DIR/nothing', which does not exist: make the folder "
+       "'DIR/nothing', or point the link at one that does"},
+      {"a link to a link to nothing", "twice",
+       "'DIR/twice' is a symbolic link to 'DIR/nothing', which does not exist: make the folder "
+       "'DIR/nothing', or point the link at one that does"},
+      {"a link to nothing further up", "dangling/deeper",
+       "'DIR/dangling' is a symbolic link to 'DIR/nothing', which does not exist: make the folder "
+       "'DIR/nothing', or point the link at one that does"},
+      {"links in a circle", "circle",
+       "'DIR/circle' is a symbolic link that leads round in a circle: point it at a folder"},
+      {"a file", "file", "'DIR/file' is a file, not a folder"},
+      {"under a file", "file/config", "'DIR/file' is a file, not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    fs::create_symlink("nothing", dir.path("dangling"));
+    fs::create_symlink("dangling", dir.path("twice"));
+    fs::create_symlink("round", dir.path("circle"));
+    fs::create_symlink("circle", dir.path("round"));
+    writeFile(dir.path("file"), "mine");
+    const auto result =
+        runGame({"--write-settings"}, inFolder(dir.path(), {{"XDG_CONFIG_HOME", dir.path(c.configHome)}}));
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    std::string says = c.says;
+    for (std::size_t at = says.find("DIR"); at != std::string::npos; at = says.find("DIR", at))
+      says.replace(at, 3, dir.path());
+    EXPECT_EQ(result.err, "nupureo: '" + dir.path(c.configHome + "/nupureo") +
+                              "', the settings' folder, cannot be made: " + says + "\n");
+    EXPECT_FALSE(fs::exists(dir.path("nothing")));
+    EXPECT_EQ(fileText(dir.path("file")), "mine");
+  }
+}
+
 TEST(WriteSettings, WithoutAFolderForItNamesTheOption) {
   TempDir dir;
   const auto result =
