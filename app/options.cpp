@@ -76,15 +76,6 @@ std::string helpFooter() {
          item("P", "pause, and go on") + item("N", "step one pass (held: at the current speed)") +
          item("[ and ]", "slow motion down to 50, 25, 12.5 %, and back up") +
          item("T", "restart the current stage") + item("G", "go to the next stage (3: back to stage 1)") +
-         "\nExamples:\n" + item("nupureo", "play") +
-         item("nupureo --scale 2", "play in a window twice the size, 1280x960") +
-         item("nupureo --lang en", "play with the title and the help lines in English") +
-         item("nupureo --practice --stage 3", "practise stage 3, with the timer and the practice keys") +
-         item("nupureo --write-settings",
-              "write the settings file with its defaults, to choose other keys and buttons there") +
-         item("nupureo --headless --replay run.txt --trace trace.jsonl --trace-draws",
-              "play the input script run.txt without a window and write the game's state and drawing "
-              "after every pass to trace.jsonl") +
          "\nSettings file:\n" +
          paragraph(
              "A window's run reads the player's settings from $XDG_CONFIG_HOME/nupureo/settings.toml "
@@ -95,11 +86,31 @@ std::string helpFooter() {
              "over its language. A bad entry is said with its line and column and keeps its default; "
              "the game never rewrites the file.",
              2) +
+         "\nData folder:\n" +
+         paragraph(
+             "The personal bests and the best run, which --timer shows and --ghost races, are kept in "
+             "$XDG_DATA_HOME/nupureo (~/.local/share/nupureo; %APPDATA%\\nupureo on Windows), made when "
+             "first needed: bests.json (the bests), best-run.txt (the best run's input script, which "
+             "--replay plays), bests.lock (held while a game reads or writes them) and, set aside, any "
+             "damaged one as NAME.bad. Removing the game or its package leaves the folder: to forget the "
+             "bests, remove it.",
+             2) +
+         "\nExamples:\n" + item("nupureo", "play") +
+         item("nupureo --scale 2", "play in a window twice the size, 1280x960") +
+         item("nupureo --lang en", "play with the title and the help lines in English") +
+         item("nupureo --practice --stage 3", "practise stage 3, with the timer and the practice keys") +
+         item("nupureo --write-settings",
+              "write the settings file with its defaults, to choose other keys and buttons there") +
+         item("nupureo --headless --replay run.txt --trace trace.jsonl --trace-draws",
+              "play the input script run.txt without a window and write the game's state and drawing "
+              "after every pass to trace.jsonl") +
          "\nEnvironment:\n" +
          item("NUPUREO_LANG",
               "en or ja: the language when --lang is not given; any other value is ignored with a "
               "warning, and the game speaks Japanese") +
-         item("XDG_CONFIG_HOME", "where the settings file is looked for (see above)") + "\nInput scripts:\n" +
+         item("XDG_CONFIG_HOME", "where the settings file is looked for (else ~/.config; see above)") +
+         item("XDG_DATA_HOME", "where the data folder is (else ~/.local/share; see above)") +
+         "\nInput scripts:\n" +
          paragraph(
              "One line per run of equal passes: '<passes> <keys> <mouse-x> <mouse-y> <buttons>', e.g. "
              "'60 d+space 320 240 1'. Keys are - for none or names joined by + from enter, esc, "

@@ -43,11 +43,16 @@ bool same(const Identity& a, const Identity& b) {
   return !a.path.empty() && a.path == b.path;
 }
 
-// The reason `path` cannot be written, or "": an existing file must be
-// writable and something a run can write to; a new one needs a folder that
-// takes new files. A screenshot (`replaced`) is written beside its file and
-// renamed into place, so its folder must take new files in any case.
-std::string cannotWrite(const std::string& path, bool replaced) {
+struct Named {
+  std::string label;  // "--record 'x.txt'", "the replay script 'x.txt'"
+  std::string path;
+  Identity id;
+  bool replaced = false;  // written beside and renamed into place
+};
+
+}  // namespace
+
+std::string cannotWrite(const std::string& path, bool replaced, const std::string& what) {
   if (path == "-") return {};
   const std::string shown = quote::path(path);
   const std::string target = platform::followLinks(path);
@@ -65,8 +70,8 @@ std::string cannotWrite(const std::string& path, bool replaced) {
     case platform::FileKind::Folder:
       return shown + ": is a folder";
     default:
-      return shown + ": is " + platform::describe(kind) +
-             ", which takes no output; give a file, a named pipe or a device";
+      return shown + ": is " + platform::describe(kind) + ", which takes no " + what +
+             "; give a file, a named pipe or a device";
   }
   if (kind == platform::FileKind::Missing && errno != ENOENT) return shown + ": " + std::strerror(errno);
   fs::path folderPath = platform::utf8Path(target).parent_path();
@@ -80,15 +85,6 @@ std::string cannotWrite(const std::string& path, bool replaced) {
     return shown + ": cannot create a file in " + quote::path(folder) + ": " + std::strerror(error);
   return {};
 }
-
-struct Named {
-  std::string label;  // "--record 'x.txt'", "the replay script 'x.txt'"
-  std::string path;
-  Identity id;
-  bool replaced = false;  // written beside and renamed into place
-};
-
-}  // namespace
 
 std::string check(const Options& options, const std::string& imageRoot) {
   std::vector<Named> inputs, outputs;

@@ -14,4 +14,11 @@ namespace output_checks {
 // directory). Returns the reason to refuse (for exit code 2), or "".
 std::string check(const Options& options, const std::string& imageRoot);
 
+// The reason `path` cannot take `what` ("output", "settings file"), or "": an
+// existing file must be writable and something that takes output (a file, a
+// named pipe, a device); a new one needs a folder that takes new files. A
+// file written whole (`replaced`: beside it, then renamed into place) needs
+// that folder in any case. "-" is standard output, always fine here.
+std::string cannotWrite(const std::string& path, bool replaced, const std::string& what = "output");
+
 }  // namespace output_checks

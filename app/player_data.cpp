@@ -245,13 +245,8 @@ Store::Store(std::string folder, std::function<void(const std::string&)> warn)
   bestsPath_ = inFolder(folder_, "bests.json");
   ghostPath_ = inFolder(folder_, kRecordingName);
   lockPath_ = inFolder(folder_, "bests.lock");
-  std::error_code ec;
-  fs::create_directories(platform::utf8Path(folder_), ec);
-  if (!ec && !fs::is_directory(platform::utf8Path(folder_), ec))
-    ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) {
-    keepNothing(quote::path(folder_) + ", the folder for personal bests, cannot be made (" + ec.message() +
-                ")");
+  if (std::string reason; !platform::makeFolders(folder_, reason)) {
+    keepNothing(quote::path(folder_) + ", the folder for personal bests, cannot be made (" + reason + ")");
     return;
   }
   FolderLock lock;

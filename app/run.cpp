@@ -161,9 +161,12 @@ int Run::start() {
   // Input comes from the script or the window; a recording wraps either. A
   // practice run records its timeline instead, which a load or a rewind
   // changes behind it: that takes a file, whose past can be written again.
+  // Only --practice binds the keys that take passes back; the timer, the
+  // inputs and the ghost alone take every pass from the source once, in
+  // order, so their runs record as any run does, to a pipe too.
   platform::InputSource& source =
       s.replay ? static_cast<platform::InputSource&>(*s.replay) : host.liveInput();
-  if (outputs.record() != nullptr && options.overlays()) {
+  if (outputs.record() != nullptr && options.practice) {
     if (!outputs.record()->seekable()) {
       std::cerr
           << "nupureo: --record " << quote::path(options.record)

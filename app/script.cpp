@@ -79,6 +79,41 @@ std::string parseLine(std::string_view line, Line& out) {
   return {};
 }
 
+constexpr std::string_view kHeader = "# nupureo input script, format";
+
+// Whether a script's first line is the header a recording starts with.
+bool isHeader(std::string_view line) {
+  return line.starts_with(kHeader) && (line.size() == kHeader.size() || line[kHeader.size()] == ' ' ||
+                                       line[kHeader.size()] == '\t' || line[kHeader.size()] == ';');
+}
+
+// What is wrong with the format a header names (`rest` is the header after
+// kHeader), or "" when this game plays it.
+std::string formatRefusal(std::string_view rest) {
+  std::string_view field = rest.substr(0, rest.find(';'));
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  const std::string plays = "this one plays formats 1 to " + std::to_string(kReadableFormat);
+  const std::string_view digits = field.starts_with('-') ? field.substr(1) : field;
+  if (field.empty())
+    return "the first line is a header with no format's number: it is not a header this game knows (" +
+           plays + "); put the number right or remove the line";
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return "the first line names the format " + quote::quoted(field) +
+           ", which is not a format's number: it is not a header this game knows (" + plays +
+           "); put the number right or remove the line";
+  if (field.starts_with('-') || digits.find_first_not_of('0') == std::string_view::npos)
+    return "the script names format " + quote::quoted(field) +
+           ", which no nupureo writes: formats are numbered from 1 (" + plays + ")";
+  // Past what an int holds is later still.
+  int format = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), format);
+  (void)end;
+  if (ec != std::errc() || format > kReadableFormat)
+    return "the script is in format " + quote::quoted(field) + ", made by a newer nupureo; " + plays;
+  return {};
+}
+
 }  // namespace
 
 Parser::Parser(const std::string& name) : name_(quote::name(name)) {}
@@ -129,18 +164,12 @@ bool Parser::endLine(std::vector<Line>& out) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (line.size() > kMaxLineBytes) return fail(lineTooLong(number_));
   // A recording names its format on its first line; a later one than this
-  // game reads may mean something else by the same lines.
-  constexpr std::string_view kHeader = "# nupureo input script, format ";
-  if (number_ == 1 && line.starts_with(kHeader)) {
-    const std::string_view rest = line.substr(kHeader.size());
-    int format = 0;
-    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), format);
-    (void)end;
-    if (ec != std::errc() || format > kReadableFormat)
-      return fail(name_ + ":1: the script is in format " + quote::quoted(rest.substr(0, rest.find(';'))) +
-                  ", made by a newer nupureo; this one plays formats 1 to " +
-                  std::to_string(kReadableFormat));
-  }
+  // game reads may mean something else by the same lines, and a line that
+  // starts as that header but names no format is no recording this game
+  // made: playing it as a comment could play it wrong.
+  if (number_ == 1 && isHeader(line))
+    if (std::string reason = formatRefusal(line.substr(kHeader.size())); !reason.empty())
+      return fail(name_ + ":1: " + reason);
   if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
   if (line.find_first_not_of(" \t") != std::string_view::npos) {
     Line parsed;

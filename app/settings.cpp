@@ -15,6 +15,8 @@
 #include <map>
 #include <vector>
 
+#include "app/output_checks.h"
+#include "app/output_file.h"
 #include "platform/os/config_folder.h"
 #include "platform/os/file_bytes.h"
 #include "platform/os/file_kind.h"
@@ -739,6 +741,27 @@ Options withSettings(Options options, const Settings& settings) {
   return options;
 }
 
+namespace {
+
+// Standard output, a pipe or a device takes the text as it comes, as the
+// run's outputs are written; a file is replaced whole.
+bool takesAStream(const std::string& path) {
+  if (path == "-" || platform::standardStreamNamed(path) >= 0) return true;
+  const platform::FileKind kind = platform::fileKind(path);
+  return kind == platform::FileKind::NamedPipe || kind == platform::FileKind::CharacterDevice;
+}
+
+// Writes the text to a stream with every write checked; "" or the reason.
+std::string writeToStream(const std::string& path, std::string_view text) {
+  OutputFile out;
+  const bool written = out.open(path) && out.truncate() && out.append(text) && out.close();
+  if (written) return {};
+  out.discard();
+  return out.stopped() ? quote::path(path) + ": the game was stopped while writing it" : out.error();
+}
+
+}  // namespace
+
 int writeDefaultSettings(const std::string& named, bool force) {
   std::string path = named;
   if (path.empty()) {
@@ -748,18 +771,23 @@ int writeDefaultSettings(const std::string& named, bool force) {
                 << "): name the file with --settings FILE\n";
       return kExitUsage;
     }
-    std::error_code ec;
-    const std::filesystem::path folder = platform::utf8Path(path).parent_path();
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-      std::cerr << "nupureo: " << quote::path(platform::utf8String(folder))
-                << ", the settings' folder, cannot be made: " << ec.message() << "\n";
+    const std::string folder = platform::utf8String(platform::utf8Path(path).parent_path());
+    if (std::string reason; !platform::makeFolders(folder, reason)) {
+      std::cerr << "nupureo: " << quote::path(folder) << ", the settings' folder, cannot be made: " << reason
+                << "\n";
       return kExitOutputFailed;
     }
   }
-  const platform::FileKind kind = platform::fileKind(path);
+  const bool stream = takesAStream(path);
+  // What writing it whole would replace; a stream replaces nothing.
+  const platform::FileKind kind = stream ? platform::FileKind::Missing : platform::fileKind(path);
   if (kind == platform::FileKind::Folder) {
     std::cerr << "nupureo: " << quote::path(path) << " is a folder: name a file with --settings FILE\n";
+    return kExitUsage;
+  }
+  // Checked as every output is, before anything is touched.
+  if (std::string reason = output_checks::cannotWrite(path, !stream, "settings file"); !reason.empty()) {
+    std::cerr << "nupureo: " << reason << "\n";
     return kExitUsage;
   }
   if (kind != platform::FileKind::Missing && !force) {
@@ -769,12 +797,15 @@ int writeDefaultSettings(const std::string& named, bool force) {
     return kExitUsage;
   }
   std::string error;
-  if (!platform::writeWholeFile(path, defaultSettingsText(), error)) {
-    std::cerr << "nupureo: "
-              << (error.empty() ? quote::path(path) + ": the game was stopped while writing it" : error)
-              << "; the settings were not written\n";
+  if (stream)
+    error = writeToStream(path, defaultSettingsText());
+  else if (!platform::writeWholeFile(path, defaultSettingsText(), error) && error.empty())
+    error = quote::path(path) + ": the game was stopped while writing it";
+  if (!error.empty()) {
+    std::cerr << "nupureo: " << error << "; the settings were not written\n";
     return kExitOutputFailed;
   }
-  std::cerr << "nupureo: the default settings written to " << quote::path(path) << "\n";
+  std::cerr << "nupureo: the default settings written to "
+            << (path == "-" ? std::string("standard output") : quote::path(path)) << "\n";
   return 0;
 }

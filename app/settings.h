@@ -54,7 +54,10 @@ std::string defaultSettingsText();
 Options withSettings(Options options, const Settings& settings);
 
 // --write-settings: writes defaultSettingsText() to `path` ("": the usual
-// place, its folder made if missing), whole or not at all, and says where.
-// An existing file is kept unless `force`. The exit code: 0 written, 2
-// refused (a file there, no folder for it), 3 the write failed.
+// place, its folder made if missing), and says where. It is checked and
+// written as the run's outputs are: "-" is standard output, which with a
+// pipe or a device takes the text as a stream; a file is written whole or
+// not at all, and an existing one is kept unless `force`. The exit code: 0
+// written, 2 refused (a file there, something that takes no file, no
+// folder for it), 3 the write failed (standard output closed, a full disk).
 int writeDefaultSettings(const std::string& path, bool force);

@@ -76,6 +76,12 @@ int createRefusal(const std::string& folder);
 // path as it is when it is no link (or the links go round in a circle).
 std::string followLinks(const std::string& path);
 
+// Makes the folder `path` and every missing folder above it. false when it
+// cannot be, with `reason`: a symbolic link on the way that points at
+// nothing, named with where it points and what to do; something else in a
+// folder's place, named with what it is; else the system's reason.
+bool makeFolders(const std::string& path, std::string& reason);
+
 // The standard stream (0, 1 or 2) that a path such as /dev/stdout,
 // /dev/fd/1 or /proc/self/fd/1 names, through its links; -1 for any other.
 int standardStreamNamed(const std::string& path);

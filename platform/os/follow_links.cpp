@@ -1,6 +1,9 @@
 #include <filesystem>
+#include <system_error>
 
+#include "platform/os/file_kind.h"
 #include "platform/os/files.h"
+#include "platform/pure/quote.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -20,6 +23,42 @@ std::string followLinks(const std::string& path) {
     at = target.is_absolute() ? target : at.parent_path() / target;
   }
   return path;
+}
+
+bool makeFolders(const std::string& path, std::string& reason) {
+  namespace fs = std::filesystem;
+  const fs::path folder = utf8Path(path);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!ec && fs::is_directory(folder, ec)) return true;
+  // The system only says "File exists" or "Not a directory": find what
+  // stands in the way, from the top down.
+  fs::path at;
+  for (const fs::path& part : folder) {
+    at /= part;
+    std::error_code none;
+    const fs::file_status own = fs::symlink_status(at, none);
+    if (!fs::exists(own)) break;
+    std::error_code followed;
+    const fs::file_status status = fs::status(at, followed);
+    const std::string shown = quote::path(utf8String(at));
+    if (fs::is_symlink(own) && followed == std::errc::too_many_symbolic_link_levels) {
+      reason = shown + " is a symbolic link that leads round in a circle: point it at a folder";
+      return false;
+    }
+    if (fs::is_symlink(own) && !fs::exists(status)) {
+      const std::string target = quote::path(followLinks(utf8String(at)));
+      reason = shown + " is a symbolic link to " + target + ", which does not exist: make the folder " +
+               target + ", or point the link at one that does";
+      return false;
+    }
+    if (!fs::is_directory(status)) {
+      reason = shown + " is " + describe(fileKind(utf8String(at))) + ", not a folder";
+      return false;
+    }
+  }
+  reason = ec ? ec.message() : std::string("it is not a folder");
+  return false;
 }
 
 int standardStreamNamed(const std::string& path) {

@@ -59,7 +59,8 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
   if (kind != FileKind::Missing && kind != FileKind::Regular) {
     if (kind == FileKind::NamedPipe || kind == FileKind::CharacterDevice)
       return writeInPlace(path, target, bytes, error);
-    error = quote::path(path) + ": is " + describe(kind) + ", not a file to write a picture to";
+    error = quote::path(path) + ": is " + describe(kind) +
+            ", which takes no file; give a file, a named pipe or a device";
     return false;
   }
   // A leftover of a run that was killed, or another nupureo's, is not touched.

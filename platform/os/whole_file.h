@@ -1,5 +1,6 @@
 #pragma once
-// A file written whole or not at all, for the pictures the game saves.
+// A file written whole or not at all: the pictures the game saves, the
+// default settings, the personal bests.
 
 #include <string>
 #include <string_view>

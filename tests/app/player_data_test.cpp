@@ -563,8 +563,9 @@ TEST(PlayerStore, ADamagedFileWithNoNameLeftToPutItAsideIsLeftAndNothingKept) {
 struct Unusable {
   const char* label;
   std::function<std::string(const TempDir&)> folder;  // makes it so; the folder to give
-  const char* says;
-  bool noHome = false;  // HOME unset meanwhile
+  const char* says;                                   // DIR is the test's folder
+  bool noHome = false;                                // HOME unset meanwhile
+  const char* dataHome = nullptr;                     // XDG_DATA_HOME meanwhile, in the test's folder
 };
 
 void PrintTo(const Unusable& c, std::ostream* out) {
@@ -578,16 +579,20 @@ TEST_P(UnusableTest, IsSaidOnceAndNothingIsWritten) {
   TempDir dir;
   // The working folder too: "" must not become it.
   ScopedWorkingFolder working(dir.path());
-  std::optional<ScopedEnv> home;
+  std::optional<ScopedEnv> home, dataHome;
   if (c.noHome) home.emplace("HOME", nullptr);
+  if (c.dataHome) dataHome.emplace("XDG_DATA_HOME", dir.path(c.dataHome).c_str());
   const std::string folder = c.folder(dir);
   std::map<std::string, std::string> before = contents(dir.path());
+  std::string says = c.says;
+  for (std::size_t at = says.find("DIR"); at != std::string::npos; at = says.find("DIR", at))
+    says.replace(at, 3, dir.path());
 
   Said said;
   {
     Store store(folder, said.sink());
     ASSERT_EQ(said.lines.size(), 1u) << said.all();
-    EXPECT_NE(said.lines[0].find(c.says), std::string::npos) << said.lines[0];
+    EXPECT_NE(said.lines[0].find(says), std::string::npos) << said.lines[0];
     EXPECT_NE(said.lines[0].find("personal bests are not kept"), std::string::npos) << said.lines[0];
     // The first run is told it is not kept; the next ones are not told again.
     EXPECT_EQ(store.offer(runOf(1, 2, 3), "x\n"), Improved{});
@@ -601,26 +606,47 @@ TEST_P(UnusableTest, IsSaidOnceAndNothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, UnusableTest,
-    testing::Values(Unusable{"no_home", [](const TempDir&) { return player_data::dataFolder(); },
-                             "there is no folder for the player's data (HOME is not set)", true},
-                    Unusable{"under_a_file",
-                             [](const TempDir& d) {
-                               writeFile(d.path("file"), "not a folder");
-                               return d.path("file/nupureo");
-                             },
-                             "cannot be made"},
-                    Unusable{"a_file_in_its_place",
-                             [](const TempDir& d) {
-                               writeFile(d.path("nupureo"), "not a folder");
-                               return d.path("nupureo");
-                             },
-                             "cannot be made"},
-                    Unusable{"a_folder_for_the_lock",
-                             [](const TempDir& d) {
-                               fs::create_directories(d.path("nupureo/bests.lock"));
-                               return d.path("nupureo");
-                             },
-                             "bests.lock' is a folder, not a lock file"}),
+    testing::Values(
+        Unusable{"no_home", [](const TempDir&) { return player_data::dataFolder(); },
+                 "there is no folder for the player's data (HOME is not set)", true},
+        Unusable{"under_a_file",
+                 [](const TempDir& d) {
+                   writeFile(d.path("file"), "not a folder");
+                   return d.path("file/nupureo");
+                 },
+                 "'DIR/file/nupureo', the folder for personal bests, cannot be made ('DIR/file' is "
+                 "a file, not a folder)"},
+        Unusable{"a_file_in_its_place",
+                 [](const TempDir& d) {
+                   writeFile(d.path("nupureo"), "not a folder");
+                   return d.path("nupureo");
+                 },
+                 "'DIR/nupureo', the folder for personal bests, cannot be made ('DIR/nupureo' is a "
+                 "file, not a folder)"},
+        Unusable{"a_dangling_link_for_XDG_DATA_HOME",
+                 [](const TempDir& d) {
+                   fs::create_symlink("nothing", d.path("data"));
+                   return player_data::dataFolder();
+                 },
+                 "'DIR/data/nupureo', the folder for personal bests, cannot be made ('DIR/data' is a "
+                 "symbolic link to 'DIR/nothing', which does not exist: make the folder "
+                 "'DIR/nothing', or point the link at one that does)",
+                 false, "data"},
+        Unusable{"a_link_to_a_dangling_link",
+                 [](const TempDir& d) {
+                   fs::create_symlink("nothing", d.path("dangling"));
+                   fs::create_symlink("dangling", d.path("data"));
+                   return player_data::dataFolder();
+                 },
+                 "'DIR/data/nupureo', the folder for personal bests, cannot be made ('DIR/data' is a "
+                 "symbolic link to 'DIR/nothing', which does not exist",
+                 false, "data"},
+        Unusable{"a_folder_for_the_lock",
+                 [](const TempDir& d) {
+                   fs::create_directories(d.path("nupureo/bests.lock"));
+                   return d.path("nupureo");
+                 },
+                 "bests.lock' is a folder, not a lock file"}),
     [](const testing::TestParamInfo<Unusable>& info) { return std::string(info.param.label); });
 
 // ---- the lock ---------------------------------------------------------------

@@ -244,30 +244,58 @@ TEST(ScriptMessages, TheFileNameIsShownWithItsControlCharactersEscaped) {
 
 namespace {
 
-TEST(ScriptFormat, TheFirstLineNamesTheFormatAndANewerOneIsRefused) {
+TEST(ScriptFormat, TheFirstLineNamesTheFormatAndOnlyKnownOnesPlay) {
   const std::string play = "3 - 0 0 0\n";
+  const std::string header = "# nupureo input script, format ";
+  const std::string known = "this one plays formats 1 to " + std::to_string(script::kReadableFormat);
+  const std::string notKnown = "it is not a header this game knows (" + known + "); put the number right";
   struct Case {
-    std::string header;
-    bool plays;
+    std::string firstLines;
+    std::string error;  // "" when it plays
   };
   const Case cases[] = {
-      {"", true},                                                                  // format 1: no header
-      {"# nupureo input script v1: passes keys mouse-x mouse-y buttons\n", true},  // format 1's comment
-      {"# nupureo input script, format 2; nupureo 1.0.0; loads       3; rewinds       1; passes keys\n",
-       true},
-      {"# nupureo input script, format 3; nupureo 9.0.0; something new\n", false},
-      {"# nupureo input script, format x; nupureo 9.0.0\n", false},
+      {"", ""},                                                                  // format 1: no header
+      {"# nupureo input script v1: passes keys mouse-x mouse-y buttons\n", ""},  // format 1's comment
+      {header + "1\n", ""},
+      {header + "2; nupureo 1.0.0; loads       3; rewinds       1; passes keys\n", ""},
+      {header + "02 ; nupureo 1.0.0\r\n", ""},
+      {header + "3; nupureo 9.0.0; something new\n",
+       "r.txt:1: the script is in format '3', made by a newer nupureo; " + known},
+      {header + "99999999999999999999; nupureo 9.0.0\n",
+       "r.txt:1: the script is in format '99999999999999999999', made by a newer nupureo; " + known},
+      {header + "0; nupureo 1.0.0\n",
+       "r.txt:1: the script names format '0', which no nupureo writes: formats are numbered from 1 (" +
+           known + ")"},
+      {header + "-1\n",
+       "r.txt:1: the script names format '-1', which no nupureo writes: formats are numbered from 1 (" +
+           known + ")"},
+      {header + "two; nupureo 9.0.0\n",
+       "r.txt:1: the first line names the format 'two', which is not a format's number: " + notKnown},
+      {header + "2x; nupureo 1.0.0\n",
+       "r.txt:1: the first line names the format '2x', which is not a format's number: " + notKnown},
+      {header + "-; nupureo 1.0.0\n",
+       "r.txt:1: the first line names the format '-', which is not a format's number: " + notKnown},
+      {header + "; nupureo 1.0.0\n",
+       "r.txt:1: the first line is a header with no format's number: " + notKnown},
+      {header + "\n", "r.txt:1: the first line is a header with no format's number: " + notKnown},
+      {"# nupureo input script, format\n",
+       "r.txt:1: the first line is a header with no format's number: " + notKnown},
+      {"# nupureo input script, formats of many kinds\n", ""},  // a comment, not the header
       // Only the first line says it: later, the same words are a comment.
-      {"# a comment\n# nupureo input script, format 3; nupureo 9.0.0\n", true},
+      {"# a comment\n" + header + "3; nupureo 9.0.0\n", ""},
+      {"# a comment\n" + header + "two\n", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.header);
+    SCOPED_TRACE(c.firstLines);
     std::vector<script::Line> lines;
     std::string error;
-    EXPECT_EQ(script::parse(c.header + play, "r.txt", lines, error), c.plays) << error;
-    if (!c.plays) {
-      EXPECT_EQ(error.rfind("r.txt:1: the script is in format '", 0), 0u) << error;
-      EXPECT_NE(error.find("made by a newer nupureo"), std::string::npos) << error;
+    const bool plays = script::parse(c.firstLines + play, "r.txt", lines, error);
+    EXPECT_EQ(plays, c.error.empty()) << error;
+    if (c.error.empty()) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].passes, 3);
+    } else {
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
   }
 }

@@ -41,15 +41,19 @@ if(count LESS 3)
 endif()
 
 # The option items of the page: the line after each .TP or .HP, without
-# roff's escapes, when it starts with a dash.
+# roff's escapes, when it starts with a dash. Every item, of any section,
+# is noted too: --help and dist/nupureo.h2m.in must not both give one.
 file(READ ${MAN} page)
 split_lines("${page}" page)
 set(tags "")
+set(items "")
 set(next_is_tag FALSE)
 foreach(line IN LISTS page)
   if(next_is_tag)
     string(REPLACE "\\-" "-" line "${line}")
     string(REGEX REPLACE "\\\\f[A-Z]|\\\\f\\(..|\\\\[,/]" "" line "${line}")
+    string(REGEX REPLACE "^\\.[BI]R? " "" item "${line}")
+    list(APPEND items "${item}")
     string(REGEX REPLACE " [A-Za-z]+:( .*|$)" "" line "${line}")
     # Only option items: an example such as "nupureo --scale auto" is not one.
     if(line MATCHES "^-")
@@ -63,6 +67,21 @@ foreach(line IN LISTS page)
     set(next_is_tag TRUE)
   endif()
 endforeach()
+
+set(seen "")
+set(twice "")
+foreach(item IN LISTS items)
+  list(FIND seen "${item}" at)
+  if(at EQUAL -1)
+    list(APPEND seen "${item}")
+  else()
+    list(APPEND twice "${item}")
+  endif()
+endforeach()
+if(twice)
+  message(FATAL_ERROR "the manual page ${MAN} has these items twice: ${twice}. Does dist/nupureo.h2m.in "
+    "give what nupureo --help gives already?")
+endif()
 
 set(missing "")
 foreach(option IN LISTS options)

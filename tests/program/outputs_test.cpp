@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include <thread>
 
 #include "app/script.h"
+#include "tests/support/files.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 
@@ -66,34 +65,6 @@ std::size_t checkWholeJsonLines(const std::string& text) {
   for (std::string line; std::getline(in, line); ++count)
     EXPECT_TRUE(nlohmann::json::accept(line)) << "line " << count;
   return count;
-}
-
-struct ShellResult {
-  int exitCode = -1;
-  std::string err;
-};
-
-// Runs a shell command line in `folder`; NUPUREO is the program.
-ShellResult shell(const std::string& folder, const std::string& command) {
-  TempDir dir;
-  const std::string full = "cd '" + folder + "' && NUPUREO='" + NUPUREO_BINARY + "'; (" + command + ") 2>'" +
-                           dir.path("err") + "'; echo $? >'" + dir.path("rc") + "'";
-  const int status = std::system(full.c_str());
-  ShellResult result;
-  if (status == 0) result.exitCode = std::stoi(slurp(dir.path("rc")));
-  result.err = slurp(dir.path("err"));
-  return result;
-}
-
-// A Unix socket bound at `path`, as a server leaves one.
-void bindSocket(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  std::copy(path.begin(), path.end(), address.sun_path);
-  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
-  close(fd);
 }
 
 int waitFor(int pid) {
@@ -231,7 +202,7 @@ TEST(Outputs, RefusedOutputsAreLeftUntouched) {
     put(dir.path("r.txt"), "1 - 0 0 0\n");
     fs::create_symlink("r.txt", dir.path("r.png"));
     fs::create_symlink("a.png", dir.path("dangling.png"));
-    bindSocket(dir.path("sock"));
+    ASSERT_TRUE(testing_support::bindSocket(dir.path("sock")));
     fs::create_symlink("sock", dir.path("sock.png"));
     std::map<std::string, std::string> before;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
@@ -348,7 +319,7 @@ TEST(Outputs, AFailedWriteIsReportedWithExitThree) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     fs::create_symlink("/dev/full", dir.path("full.png"));
-    const ShellResult result = shell(dir.path(), c.command);
+    const auto result = testing_support::runShell(c.command, inFolder(dir.path()));
     EXPECT_EQ(result.exitCode, 3) << result.err;
     EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
   }

@@ -86,6 +86,12 @@ ProcessResult runGame(const std::vector<std::string>& args, const ProcessOptions
   return runCommand(argv, options);
 }
 
+ProcessResult runShell(const std::string& command, const ProcessOptions& options) {
+  ProcessOptions withGame = options;
+  withGame.env.emplace("NUPUREO", NUPUREO_BINARY);
+  return runCommand({"/bin/sh", "-c", command}, withGame);
+}
+
 ProcessResult runCommand(const std::vector<std::string>& argv, const ProcessOptions& options) {
   TempDir dir;
   const std::string outPath = dir.path("out"), errPath = dir.path("err");

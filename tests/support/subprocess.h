@@ -27,6 +27,9 @@ ProcessOptions inFolder(const std::string& folder,
 
 // Runs the game binary with these arguments.
 ProcessResult runGame(const std::vector<std::string>& args, const ProcessOptions& options = {});
+// Runs a shell command line (sh -c) as runCommand runs a program, with the
+// game's path in $NUPUREO: for pipes, redirections and closed streams.
+ProcessResult runShell(const std::string& command, const ProcessOptions& options = {});
 // Runs any program: argv[0] is its path.
 ProcessResult runCommand(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
