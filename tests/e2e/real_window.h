@@ -132,8 +132,10 @@ class RealWindow : public ::testing::Test {
   Window start(const std::vector<std::string>& extra = {}) {
     trace = std::make_unique<LiveTrace>(dir.path("live.jsonl"));
     started = Clock::now();
-    // No settings file of the user's changes the keys the tests press.
-    std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + dir.path("config")};
+    // No settings file of the user's changes the keys the tests press, and
+    // a practice run's bests stay out of the user's.
+    std::vector<std::string> argv = {"env", "XDG_CONFIG_HOME=" + dir.path("config"),
+                                     "XDG_DATA_HOME=" + dir.path("data")};
     argv.insert(argv.end(), launcher.begin(), launcher.end());
     for (const std::string& word : {program, std::string("--trace"), dir.path("live.jsonl")})
       argv.push_back(word);

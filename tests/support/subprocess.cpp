@@ -52,10 +52,11 @@ int startCommand(const std::vector<std::string>& argv, const ProcessOptions& opt
   dup2(out, 1);
   dup2(err, 2);
   if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(127);
-  // The game speaks its default language and reads no settings file of the
-  // user's unless a test says otherwise.
+  // The game speaks its default language, reads no settings file of the
+  // user's and keeps no bests among the user's unless a test says otherwise.
   unsetenv("NUPUREO_LANG");
   setenv("XDG_CONFIG_HOME", "/nonexistent/nupureo-tests/config", 1);
+  setenv("XDG_DATA_HOME", "/nonexistent/nupureo-tests/data", 1);
   for (const auto& [name, value] : options.env) {
     if (value)
       setenv(name.c_str(), value->c_str(), 1);
