@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/run.h"
+#include "app/command_line/options.h"
+#include "app/run/run.h"
 #include "platform/os/process.h"
 #include "platform/pure/quote.h"
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/draw_log.h"
-#include "app/main_loop.h"
-#include "app/script_stream.h"
-#include "app/title.h"
+#include "app/loop/main_loop.h"
+#include "app/loop/title.h"
+#include "app/scripts/draw_log.h"
+#include "app/scripts/script_stream.h"
 #include "game/game.h"
 #include "game/images.h"
 #include "game/texts.h"

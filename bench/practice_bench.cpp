@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ghost.h"
-#include "app/main_loop.h"
-#include "app/practice.h"
-#include "app/script_stream.h"
+#include "app/loop/main_loop.h"
+#include "app/practice/ghost.h"
+#include "app/practice/practice.h"
+#include "app/scripts/script_stream.h"
 #include "platform/pure/draw_list.h"
 #include "platform/sdl/sdl_host.h"
 #include "play/tick.h"

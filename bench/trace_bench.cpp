@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/draw_log.h"
-#include "app/main_loop.h"
-#include "app/script_stream.h"
-#include "app/trace.h"
+#include "app/loop/main_loop.h"
+#include "app/scripts/draw_log.h"
+#include "app/scripts/script_stream.h"
+#include "app/scripts/trace.h"
 #include "game/images.h"
 #include "game/texts.h"
 #include "platform/sdl/sdl_host.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/run.h"
+#include "app/command_line/options.h"
+#include "app/run/run.h"
 #include "platform/pure/pass_gate.h"
 #include "platform/web/web_page.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/script.h"
+#include "app/scripts/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<script::Line> lines;

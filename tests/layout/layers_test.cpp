@@ -203,6 +203,42 @@ TEST(Layers, ThePlatformsTopHoldsOnlyTheSeams) {
   EXPECT_GT(checked, 40);
 }
 
+// app/ is filed by concern; its top holds only the program's entry.
+TEST(Layers, TheShellIsFiledByConcern) {
+  const std::set<std::string> concerns = {"command_line", "run",      "outputs", "loop",
+                                          "scripts",      "practice", "bests",   "settings"};
+  int checked = 0;
+  for (const Source& s : sources()) {
+    if (s.folder != "app") continue;
+    ++checked;
+    const std::string rest = s.path.substr(std::string("app/").size());
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string::npos)
+      EXPECT_EQ(s.path, "app/main.cpp") << s.path << " belongs in one of app/'s folders";
+    else
+      EXPECT_TRUE(concerns.contains(rest.substr(0, slash))) << s.path << " is in no folder of the shell's";
+  }
+  EXPECT_GT(checked, 40);
+}
+
+// A test's folder under tests/app and tests/platform is the folder of the code it tests.
+TEST(Layers, TheTestsMirrorTheCode) {
+  const fs::path root = NUPUREO_SOURCE_DIR;
+  int checked = 0;
+  for (const char* layer : {"app", "platform"}) {
+    for (const auto& entry : fs::directory_iterator(root / "tests" / layer)) {
+      if (!entry.is_directory()) continue;
+      ++checked;
+      EXPECT_TRUE(fs::is_directory(root / layer / entry.path().filename()))
+          << "tests/" << layer << "/" << entry.path().filename().string() << " mirrors no folder of the code";
+    }
+    for (const auto& entry : fs::directory_iterator(root / "tests" / layer))
+      EXPECT_FALSE(entry.path().extension() == ".cpp") << entry.path().filename().string() << ": tests/"
+                                                       << layer << "/ keeps its tests in the code's folders";
+  }
+  EXPECT_GE(checked, 9);
+}
+
 // pure/ is tested without a window and would build for any system as it is.
 TEST(Layers, PureHelpersAndTheSeamsNeedNeitherSdlNorTheSystem) {
   int checked = 0;

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "app/main_loop.h"
-#include "app/script.h"
+#include "app/loop/main_loop.h"
+#include "app/scripts/script.h"
 #include "game/game.h"
 #include "tests/support/headless_loop.h"
 

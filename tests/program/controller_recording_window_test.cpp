@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/options.h"
-#include "app/run.h"
+#include "app/command_line/options.h"
+#include "app/run/run.h"
 #include "tests/support/files.h"
 #include "tests/support/scoped.h"
 #include "tests/support/virtual_pad.h"

@@ -20,7 +20,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/script.h"
+#include "app/scripts/script.h"
 #include "tests/support/files.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "app/script_stream.h"
+#include "app/scripts/script_stream.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 

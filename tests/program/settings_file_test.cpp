@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "app/settings/settings.h"
 #include "tests/support/files.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"

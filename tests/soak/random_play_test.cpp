@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "app/main_loop.h"
-#include "app/script_stream.h"
+#include "app/loop/main_loop.h"
+#include "app/scripts/script_stream.h"
 #include "game/game.h"
 #include "tests/support/headless_loop.h"
 

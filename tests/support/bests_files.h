@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/player_data.h"
+#include "app/bests/player_data.h"
 #include "tests/support/files.h"
 
 namespace testing_support {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/main_loop.h"
+#include "app/loop/main_loop.h"
 #include "game/texts.h"
 #include "platform/sdl/sdl_host.h"
 

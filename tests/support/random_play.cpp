@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "app/script_stream.h"
+#include "app/scripts/script_stream.h"
 
 namespace testing_support {
 

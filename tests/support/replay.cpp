@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/options.h"
-#include "app/run.h"
+#include "app/command_line/options.h"
+#include "app/run/run.h"
 
 namespace testing_support {
 

@@ -1,0 +1,325 @@
+#include "app/command_line/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+#include "app/command_line/help_format.h"
+#include "platform/pure/quote.h"
+
+namespace {
+
+constexpr int kExitOutputFailed = 3;  // as for any other output that could not be written
+
+// "N:FILE.png" -> (N, FILE.png)
+bool parseScreenshot(const std::string& text, std::pair<long, std::string>& shot) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+  long pass = 0;
+  const char* end = text.data() + colon;
+  auto [ptr, ec] = std::from_chars(text.data(), end, pass);
+  if (ec != std::errc() || ptr != end || pass < 0) return false;
+  shot = {pass, text.substr(colon + 1)};
+  return true;
+}
+
+// "1".."8" or "auto" (0).
+bool parseScale(const std::string& text, int& scale) {
+  if (text == "auto") {
+    scale = 0;
+    return true;
+  }
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
+  return ec == std::errc() && ptr == text.data() + text.size() && scale >= 1 && scale <= 8;
+}
+
+// "en" or "ja", the names --lang and NUPUREO_LANG take.
+bool parseLanguage(std::string_view text, texts::Language& language) {
+  if (text != "en" && text != "ja") return false;
+  language = text == "en" ? texts::Language::English : texts::Language::Japanese;
+  return true;
+}
+
+// What --help says after the options.
+std::string helpFooter() {
+#if defined(__EMSCRIPTEN__)
+  // The page never shows --help (its address's parameters are its options,
+  // and the page lists the keys itself): its download goes without the text.
+  return {};
+#else
+  using help_format::item;
+  using help_format::paragraph;
+  return "Controls (the settings file can change them):\n" +
+         item("Enter", "start a play-through (on the title screen)") + item("A, D", "walk left, right") +
+         item("W, Space", "jump (while standing)") +
+         item("left click", "drop a green foothold at the cursor when its gauge is full (up to five)") +
+         item("Q", "remove every green foothold") +
+         item("Escape", "end the play-through, back to the title") +
+         item("F11, Alt+Enter", "switch between the window and fullscreen") +
+         item("F12", "save the picture as a PNG file; its path is printed") +
+         "\nA game controller (the first attached; keys and mouse work beside it):\n" +
+         item("d-pad, left stick", "walk left, right") + item("A (bottom)", "jump") +
+         item("X (left)", "remove every green foothold") + item("Start, Back", "Enter, Escape") +
+         item("right stick", "move the cursor, the same distance each pass at any refresh rate") +
+         item("left shoulder/trigger", "held: the right stick moves the cursor precisely") +
+         item("right shoulder/trigger", "drop a green foothold at the cursor") +
+         "\nPractice keys (with --practice):\n" + item("Shift+1 to 4", "save the game to slot 1 to 4") +
+         item("1 to 4", "load slot 1 to 4") +
+         item("Backspace", "undo the last load (or restart, or stage select)") +
+         item("R (held)", "rewind, two passes a frame; play goes on where it is let go") +
+         item("P", "pause, and go on") + item("N", "step one pass (held: at the current speed)") +
+         item("[ and ]", "slow motion down to 50, 25, 12.5 %, and back up") +
+         item("T", "restart the current stage") + item("G", "go to the next stage (3: back to stage 1)") +
+         "\nSettings file:\n" +
+         paragraph(
+             "A window's run reads the player's settings from $XDG_CONFIG_HOME/nupureo/settings.toml "
+             "(~/.config/nupureo/settings.toml; %APPDATA%\\nupureo\\settings.toml on Windows), or the "
+             "file that --settings names: the keys, the controller's buttons, the right stick's cursor, "
+             "the window's scale, fullscreen and the language. nupureo --write-settings writes the "
+             "default file, every entry explained. The command line wins over the file, NUPUREO_LANG "
+             "over its language. A bad entry is said with its line and column and keeps its default; "
+             "the game never rewrites the file.",
+             2) +
+         "\nData folder:\n" +
+         paragraph(
+             "The personal bests and the best run, which --timer shows and --ghost races, are kept in "
+             "$XDG_DATA_HOME/nupureo (~/.local/share/nupureo; %APPDATA%\\nupureo on Windows), made when "
+             "first needed: bests.json (the bests), best-run.txt (the best run's input script, which "
+             "--replay plays), bests.lock (held while a game reads or writes them) and, set aside, any "
+             "damaged one as NAME.bad. Removing the game or its package leaves the folder: to forget the "
+             "bests, remove it.",
+             2) +
+         "\nExamples:\n" + item("nupureo", "play") +
+         item("nupureo --scale 2", "play in a window twice the size, 1280x960") +
+         item("nupureo --lang en", "play with the title and the help lines in English") +
+         item("nupureo --practice --stage 3", "practise stage 3, with the timer and the practice keys") +
+         item("nupureo --write-settings",
+              "write the settings file with its defaults, to choose other keys and buttons there") +
+         item("nupureo --headless --replay run.txt --trace trace.jsonl --trace-draws",
+              "play the input script run.txt without a window and write the game's state and drawing "
+              "after every pass to trace.jsonl") +
+         "\nEnvironment:\n" +
+         item("NUPUREO_LANG",
+              "en or ja: the language when --lang is not given; any other value is ignored with a "
+              "warning, and the game speaks Japanese") +
+         item("XDG_CONFIG_HOME", "where the settings file is looked for (else ~/.config; see above)") +
+         item("XDG_DATA_HOME", "where the data folder is (else ~/.local/share; see above)") +
+         "\nInput scripts:\n" +
+         paragraph(
+             "One line per run of equal passes: '<passes> <keys> <mouse-x> <mouse-y> <buttons>', e.g. "
+             "'60 d+space 320 240 1'. Keys are - for none or names joined by + from enter, esc, "
+             "space, w, a, d, q; buttons 0 to 7 (1 left, 2 right, 4 middle); # starts a comment.",
+             2) +
+         "\nExit status:\n" + item("0", "the window was closed or the replay ended", 9) +
+         item("1", "the game could not start (an image missing, no font, no display)", 9) +
+         item("2",
+              "a bad command line or input script, or an output that cannot be written, is an input or "
+              "another output, or is being written by another nupureo",
+              9) +
+         item("3",
+              "an output could not be written (disk full, closed pipe; --help and --version too) or a "
+              "screenshot's pass was never reached",
+              9) +
+         item("4", "the display went away during the game", 9) +
+         item("70", "an unexpected failure (such as running out of memory)", 9) +
+         item("128+N", "stopped by signal N (129 SIGHUP, 130 SIGINT, 143 SIGTERM), on whole lines", 9) +
+         "\n" +
+         paragraph(
+             "The whole story: README.md (installed in /usr/share/doc/nupureo) and the manual page, "
+             "man 6 nupureo.");
+#endif
+}
+
+// --help and --version: the answer is the program's output, so a failure to
+// write it (a full disk, a closed standard output) is a failure, as GNU
+// programs have it, with the status of an output that could not be written.
+int answered(const CLI::App& app, const CLI::ParseError& e) {
+  errno = 0;  // the failed write's reason is left here
+  const int code = app.exit(e);
+  std::cout.flush();
+  if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+  const int error = errno != 0 ? errno : EIO;
+  std::cerr << "nupureo: cannot write the answer to standard output: " << std::strerror(error) << "\n";
+  return kExitOutputFailed;
+}
+
+bool endsInPng(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".png";
+}
+
+}  // namespace
+
+int parseOptions(int argc, char** argv, Options& options, const char* languageVariable) {
+  CLI::App app{
+      "Play ヌプレオ (nupureo), a small 2D platform game of red and green blocks.\n\n"
+      "With no option the game opens its 640x480 window and plays with the keyboard and mouse. "
+      "The options replay, record and trace runs, and set the window's size and the language.",
+      "nupureo"};
+  app.formatter(std::make_shared<help_format::GnuFormatter>());
+  std::vector<std::string> shots;
+  app.add_option("--replay", options.replay,
+                 "take each pass's input from this input script instead of the keyboard and mouse; the run "
+                 "ends when the script does")
+      ->type_name("FILE");
+  app.add_option("--record", options.record, "write every pass's input to this file as an input script")
+      ->type_name("FILE");
+  app.add_flag("--headless", options.headless, "run without a window (needs --replay); nothing is paced")
+      ->needs(app.get_option("--replay"));
+  app.add_option("--trace", options.trace,
+                 "write the game's state as one JSON object per pass to this file (- for standard output)")
+      ->type_name("FILE");
+  app.add_flag("--trace-draws", options.traceDraws,
+               "add each pass's drawing calls to the trace (needs --trace)")
+      ->needs(app.get_option("--trace"));
+  app.add_option("--screenshot", shots,
+                 "save the picture as it stands at the end of pass N (counted from 0) as FILE.png; may be "
+                 "repeated")
+      ->type_name("N:FILE.png")
+      ->take_all();
+  std::string scale;
+  app.add_option("--scale", scale,
+                 "open the window N times 640x480 (N from 1 to 8), or auto: the largest that fits the "
+                 "desktop; the picture is scaled in whole steps, crisp (not with --headless)")
+      ->type_name("N|auto")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--fullscreen", options.fullscreen,
+               "start in fullscreen; F11 or Alt+Enter switches back and forth (not with --headless)")
+      ->excludes(app.get_option("--headless"));
+  std::string lang;
+  app.add_option("--lang", lang,
+                 "the language of the title screen and the help lines: ja, the original Japanese (the "
+                 "default), or en, English; see NUPUREO_LANG below")
+      ->type_name("en|ja");
+  app.add_flag(
+         "--practice", options.practice,
+         "practice mode: save states, rewind, pause and step, slow motion, stage select and the timer, on "
+         "the keys listed below; a run any of them shaped, a pause included, is never a personal best (not "
+         "with --headless)")
+      ->excludes(app.get_option("--headless"));
+  app.add_option("--stage", options.stage,
+                 "with --practice: start at stage N (1 to 3), reached as play reaches it")
+      ->type_name("N")
+      ->needs(app.get_option("--practice"));
+  app.add_option(
+         "--rewind-pause", options.rewindPauseMs,
+         "with --practice: after a rewind the picture stands MS milliseconds before play goes on (0 to "
+         "5000; 500 by default)")
+      ->type_name("MS")
+      ->needs(app.get_option("--practice"));
+  app.add_flag("--timer", options.timer,
+               "show a speedrun timer (m:ss.cc and passes) with a split at each stage and the personal bests "
+               "beside them, which are kept in the data folder (on with --practice; not with --headless)")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--show-input", options.showInput,
+               "show the keys and buttons held, the cursor's place and the pass number (not with --headless)")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--ghost", options.ghost,
+               "race your personal best: its run drawn faintly beside you (not with --headless)")
+      ->excludes(app.get_option("--headless"));
+  app.add_option(
+         "--settings", options.settings,
+         "read the settings (keys, controller buttons, the stick cursor, the window's scale, fullscreen "
+         "and language) from FILE instead of the usual settings.toml; see Settings file below (not "
+         "with --headless)")
+      ->type_name("FILE")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--write-settings", options.writeSettings,
+               "write the default settings file, every entry explained, where the game reads it (or to "
+               "--settings FILE) and exit; an existing file is kept")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag("--force", options.force, "with --write-settings: replace an existing settings file")
+      ->needs(app.get_option("--write-settings"));
+  app.add_flag("-v,--verbose", options.verbose,
+               "say at start-up which renderer draws, what paces it, the window's size, where the images "
+               "are and which settings file was read");
+  // Last, as GNU programs list them.
+  app.set_help_flag("-h,--help", "show this help and exit");
+  app.set_version_flag("--version",
+                       std::string("nupureo ") + NUPUREO_VERSION +
+                           "\nCopyright (c) 2026 the nupureo authors.\n"
+                           "License: MIT <https://opensource.org/licenses/MIT>.",
+                       "show the version and the licence and exit");
+  app.footer(helpFooter());
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version are answered before the parser gets to complain
+    // about what it did not know; that is still a bad command line.
+    const std::vector<std::string> unknown = app.remaining();
+    if (e.get_exit_code() == 0 && unknown.empty()) return answered(app, e);
+    const std::string what = e.get_exit_code() == 0 ? CLI::ExtrasError(unknown).what() : e.what();
+    // The message may hold the offending argument: escaped and cut short.
+    std::cerr << "nupureo: " << quote::shortened(what, 200) << "\nRun with --help for more information.\n";
+    return 2;
+  }
+  for (const auto& [name, value] :
+       {std::pair{"--replay", &options.replay}, std::pair{"--record", &options.record},
+        std::pair{"--trace", &options.trace}}) {
+    if (app.count(name) > 0 && value->empty()) {
+      std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";
+      return 2;
+    }
+  }
+  if (app.count("--settings") > 0 && options.settings.empty()) {
+    std::cerr << "nupureo: --settings needs a file name, not an empty one\n";
+    return 2;
+  }
+  options.scaleGiven = app.count("--scale") > 0;
+  options.fullscreenGiven = options.fullscreen;
+  if (app.count("--scale") > 0 && !parseScale(scale, options.scale)) {
+    std::cerr << "nupureo: --scale takes a whole number from 1 to 8 or auto, not " << quote::quoted(scale)
+              << "\n";
+    return 2;
+  }
+  if (options.stage < 1 || options.stage > 3) {
+    std::cerr << "nupureo: --stage takes 1, 2 or 3, not " << options.stage << "\n";
+    return 2;
+  }
+  if (options.rewindPauseMs < 0 || options.rewindPauseMs > 5000) {
+    std::cerr << "nupureo: --rewind-pause takes milliseconds from 0 to 5000, not " << options.rewindPauseMs
+              << "\n";
+    return 2;
+  }
+  // The timer comes with the practice mode.
+  options.timer = options.timer || options.practice;
+  // The command line, then the environment, then the settings file: a
+  // variable set to what the game cannot follow still says Japanese.
+  options.languageGiven =
+      app.count("--lang") > 0 || (languageVariable != nullptr && *languageVariable != '\0');
+  if (app.count("--lang") > 0) {
+    if (!parseLanguage(lang, options.language)) {
+      std::cerr << "nupureo: --lang takes en (English) or ja (Japanese), not " << quote::quoted(lang) << "\n";
+      return 2;
+    }
+  } else if (languageVariable != nullptr && *languageVariable != '\0' &&
+             !parseLanguage(languageVariable, options.language)) {
+    // A setting in the environment is not worth refusing to play for.
+    std::cerr << "nupureo: NUPUREO_LANG is " << quote::quoted(languageVariable)
+              << ", not a language of the game (en or ja); playing in Japanese\n";
+  }
+  for (const std::string& text : shots) {
+    std::pair<long, std::string> shot;
+    if (!parseScreenshot(text, shot)) {
+      std::cerr << "nupureo: --screenshot takes N:FILE.png with N a pass number from 0, not "
+                << quote::quoted(text) << "\n";
+      return 2;
+    }
+    if (!endsInPng(shot.second)) {
+      std::cerr << "nupureo: --screenshot " << quote::quoted(text)
+                << ": a screenshot is a PNG file; its name must end in .png\n";
+      return 2;
+    }
+    options.screenshots.push_back(shot);
+  }
+  return -1;
+}

@@ -1,0 +1,120 @@
+#include "app/practice/overlay.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace overlay {
+
+namespace {
+
+using platform::Colour;
+using platform::makeColour;
+
+constexpr Colour kInk = makeColour(255, 255, 255);
+constexpr Colour kDim = makeColour(110, 110, 110);
+constexpr Colour kGround = makeColour(0, 0, 0);
+constexpr Colour kAhead = makeColour(90, 220, 90);
+constexpr Colour kBehind = makeColour(230, 90, 90);
+constexpr Colour kBest = makeColour(255, 210, 60);
+// Small and plain: the overlay is read at a glance, over a picture of large shapes.
+constexpr platform::Font kFont{12, 2};
+constexpr int kLine = 14;
+constexpr int kCharWidth = 6;  // a half-width character at size 12
+
+int widthOf(const std::string& text) {
+  int characters = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  return characters * kCharWidth;
+}
+
+// A line of text on a black ground that fits it, a character at a time: the
+// clock and the numbers change every frame, and a host keeps each character
+// it has drawn ready, where it would make every new line afresh.
+void label(platform::Canvas& canvas, int x, int y, const std::string& text, Colour colour) {
+  canvas.box(x - 2, y, x + widthOf(text) + 2, y + kLine, kGround, true);
+  for (std::size_t from = 0; from < text.size(); x += kCharWidth) {
+    std::size_t to = from + 1;
+    while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
+    if (text[from] != ' ')
+      canvas.text(x, y + 1, std::string_view(text).substr(from, to - from), colour, kFont);
+    from = to;
+  }
+}
+
+std::string signedClock(long passes) {
+  return (passes < 0 ? "-" : "+") + clockText(passes < 0 ? -passes : passes);
+}
+
+}  // namespace
+
+std::string clockText(long passes) {
+  if (passes < 0) passes = 0;
+  const long centiseconds = passes * 100 / 60;
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld.%02ld", centiseconds / 6000, centiseconds / 100 % 60,
+                centiseconds % 100);
+  return text;
+}
+
+void drawTimer(platform::Canvas& canvas, const RunClock& clock, long shownPass, const Comparison& best,
+               bool newBest) {
+  constexpr int kRight = platform::kScreenWidth - 4;
+  const long now = clock.at(shownPass);
+  const std::string head =
+      clockText(now) + " (" + std::to_string(now) + ")" + (clock.practised ? " practice" : "");
+  label(canvas, kRight - widthOf(head), 2, head, clock.total >= 0 && !clock.practised ? kBest : kInk);
+  for (int stage = 1; stage <= 3; ++stage) {
+    // A split is the time at which the stage began; the run's end closes stage 3.
+    const long split = stage == 1 ? 0 : clock.splits[static_cast<std::size_t>(stage - 1)];
+    const std::optional<long> bestSplit = stage == 1 ? std::optional<long>(0) : best.splits[stage - 1];
+    std::string line =
+        std::to_string(stage) + "  " + (clock.playStart >= 0 && split >= 0 ? clockText(split) : "-:--.--");
+    Colour colour = kDim;
+    if (clock.playStart >= 0 && split >= 0 && stage > 1 && bestSplit) {
+      line += " " + signedClock(split - *bestSplit);
+      colour = split <= *bestSplit ? kAhead : kBehind;
+    } else if (clock.playStart >= 0 && split >= 0) {
+      colour = kInk;
+    }
+    if (bestSplit && stage > 1) line += "  best " + clockText(*bestSplit);
+    label(canvas, kRight - widthOf(line), 2 + stage * kLine, line, colour);
+  }
+  if (newBest) {
+    const std::string line = "a personal best!";
+    label(canvas, kRight - widthOf(line), 2 + 4 * kLine, line, kBest);
+  } else if (best.total) {
+    const std::string line = "goal best " + clockText(*best.total);
+    label(canvas, kRight - widthOf(line), 2 + 4 * kLine, line, kDim);
+  }
+}
+
+void drawInput(platform::Canvas& canvas, const platform::PassInput& input, long pass) {
+  struct Shown {
+    const char* name;
+    bool held;
+  };
+  const Shown shown[] = {
+      {"W", input.held(platform::kBitW)},        {"A", input.held(platform::kBitA)},
+      {"D", input.held(platform::kBitD)},        {"Space", input.held(platform::kBitSpace)},
+      {"Q", input.held(platform::kBitQ)},        {"Enter", input.held(platform::kBitEnter)},
+      {"Esc", input.held(platform::kBitEscape)}, {"L", (input.buttons & 1) != 0},
+      {"R", (input.buttons & 2) != 0},           {"M", (input.buttons & 4) != 0},
+  };
+  const int y = platform::kScreenHeight - kLine - 2;
+  int x = 4;
+  for (const Shown& s : shown) {
+    label(canvas, x, y, s.name, s.held ? kInk : kDim);
+    x += widthOf(s.name) + 8;
+  }
+  const std::string where =
+      std::to_string(input.mouseX) + "," + std::to_string(input.mouseY) + "  pass " + std::to_string(pass);
+  label(canvas, x + 4, y, where, kInk);
+}
+
+void drawStatus(platform::Canvas& canvas, const std::string& status) {
+  if (status.empty()) return;
+  label(canvas, 4, 2, status, kInk);
+}
+
+}  // namespace overlay

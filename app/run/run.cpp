@@ -1,0 +1,347 @@
+#include "app/run/run.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/bests/best_run.h"
+#include "app/bests/player_data.h"
+#include "app/loop/main_loop.h"
+#include "app/outputs/output_checks.h"
+#include "app/outputs/run_outputs.h"
+#include "app/practice/ghost.h"
+#include "app/practice/overlay.h"
+#include "app/practice/practice.h"
+#include "app/run/image_folders.h"
+#include "app/run/stop_signals.h"
+#include "app/scripts/draw_log.h"
+#include "app/scripts/recorder.h"
+#include "app/scripts/script_stream.h"
+#include "app/scripts/timeline_recorder.h"
+#include "app/scripts/trace.h"
+#include "app/settings/settings.h"
+#include "game/images.h"
+#include "game/texts.h"
+#include "platform/os/config_folder.h"
+#include "platform/os/file_kind.h"
+#include "platform/os/process.h"
+#include "platform/pure/draw_list.h"
+#include "platform/pure/quote.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/display_loss.h"
+
+namespace {
+
+constexpr int kExitStartUp = 1;
+constexpr int kExitUsage = 2;
+
+int usageError(const std::string& message) {
+  std::cerr << "nupureo: " << message << "\n";
+  return kExitUsage;
+}
+
+int startUpError(const std::string& message, bool window) {
+  std::cerr << "nupureo: " << message << "\n";
+  // A signal that asks the run to stop closes the box too.
+  if (window) platform::showErrorBox("ヌプレオ", message, [] { return stop_signals::received() != 0; });
+  return kExitStartUp;
+}
+
+// What the timer shows beside its splits: the best run's.
+overlay::Comparison comparisonOf(const player_data::Bests& bests) {
+  overlay::Comparison best;
+  if (!bests.best) return best;
+  best.splits = {0, bests.best->splits[1], bests.best->splits[2]};
+  best.total = bests.best->total;
+  return best;
+}
+
+}  // namespace
+
+// Declared in the order they are made: each may refer to those above it.
+struct Run::State {
+  Options options;
+  platform::Controls controls;
+  bool window;
+  platform::SdlHost host;
+  std::optional<script::Stream> replay;
+  images::Table table;
+  std::optional<RunOutputs> outputs;
+  std::optional<script::Recorder> recorder;
+  std::optional<DrawLog> drawLog;
+  std::optional<trace::Writer> traceWriter;
+  std::optional<MainLoop> loop;
+  // The practice mode, and what it draws over the game (only when asked for).
+  std::optional<Practice> practice;
+  std::optional<script::TimelineRecorder> timelineRecorder;
+  std::optional<player_data::Store> bests;
+  std::optional<Ghost> ghost;
+  overlay::Comparison best;
+  bool newBest = false;  // the last run finished was a personal best
+  bool running = false;
+  bool writing = true;
+
+  State(const Options& o, const platform::Controls& c)
+      : options(o),
+        controls(c),
+        window(!o.headless),
+        host(window ? platform::SdlHost::Kind::Window : platform::SdlHost::Kind::Headless,
+             platform::WindowShape{o.scale, o.fullscreen}) {}
+};
+
+Run::Run(const Options& options, const platform::Controls& controls)
+    : s_(std::make_unique<State>(options, controls)) {}
+
+Run::~Run() = default;
+
+platform::SdlHost& Run::host() {
+  return s_->host;
+}
+
+long Run::passes() const {
+  return s_->loop ? s_->loop->passes() : 0;
+}
+
+int Run::start() {
+  State& s = *s_;
+  const Options& options = s.options;
+  stop_signals::catchThem();
+  // Everything the command line names is checked before the game starts.
+  if (!options.replay.empty()) {
+    std::string error;
+    script::Stream& replay = s.replay.emplace();
+    if (!replay.open(options.replay, error) || !replay.check(error)) {
+      if (platform::stopRequest() != 0) return 128 + platform::stopRequest();
+      return usageError(error);
+    }
+  }
+  // The outputs are only looked at here; they are created once the game has started.
+  const std::vector<std::string> imageFolders = image_folders::candidates();
+  const std::string root = image_folders::chosen(imageFolders);
+  if (std::string error = output_checks::check(options, root); !error.empty()) return usageError(error);
+
+  platform::SdlHost& host = s.host;
+  host.setImageRoot(root);
+  host.setControls(s.controls);
+  platform::DrawList firstPicture;
+  MainLoop::drawFirstPass(firstPicture, texts::forLanguage(options.language));
+  host.prepareFirstPicture(firstPicture.calls());
+  if (!host.start()) return startUpError(host.lastError(), s.window);
+  if (options.verbose) {
+    std::cerr << "nupureo: " << host.describe() << "; ";
+    if (image_folders::found(imageFolders))
+      std::cerr << "images from " << quote::printable(image_folders::imagesIn(root)) << "\n";
+    else
+      std::cerr << "no images folder: looked in " << image_folders::lookedIn(imageFolders) << "\n";
+  }
+  // Every image is loaded once, here; each play-through is built from the table.
+  for (int id = 0; id < images::kCount; ++id) {
+    const std::optional<platform::Bitmap> bitmap = host.loadImage(images::kFiles[id]);
+    if (!bitmap) {
+      host.end();
+      return startUpError(std::string("cannot load the image \"") + images::kFiles[id] +
+                              "\": " + host.lastError() + "; looked in " +
+                              image_folders::lookedIn(imageFolders) + ". " + image_folders::restoreAdvice(),
+                          s.window);
+    }
+    s.table[id] = *bitmap;
+  }
+
+  // Every start-up check has passed: only now are the outputs created or emptied.
+  RunOutputs& outputs = s.outputs.emplace(options);
+  if (stop_signals::received() != 0) {
+    host.end();
+    return 128 + stop_signals::received();
+  }
+  if (const int code = outputs.open(); code >= 0) {
+    host.end();
+    return code;
+  }
+
+  // Input comes from the script or the window; a recording wraps either. A
+  // practice run records its timeline instead, which a load or a rewind
+  // changes behind it: that takes a file, whose past can be written again.
+  // Only --practice binds the keys that take passes back; the timer, the
+  // inputs and the ghost alone take every pass from the source once, in
+  // order, so their runs record as any run does, to a pipe too.
+  platform::InputSource& source =
+      s.replay ? static_cast<platform::InputSource&>(*s.replay) : host.liveInput();
+  if (outputs.record() != nullptr && options.practice) {
+    if (!outputs.record()->seekable()) {
+      std::cerr
+          << "nupureo: --record " << quote::path(options.record)
+          << " is not a file that can be written again in place, which a practice run's recording needs "
+             "(a load or a rewind takes back what it holds): record to a file\n";
+      outputs.record()->discard();
+      host.end();
+      return kExitUsage;
+    }
+    s.timelineRecorder.emplace(*outputs.record());
+  } else if (outputs.record() != nullptr) {
+    s.recorder.emplace(source, *outputs.record());
+  }
+  platform::InputSource& input = s.recorder ? static_cast<platform::InputSource&>(*s.recorder) : source;
+
+  if (options.traceDraws) s.drawLog.emplace(host.canvas());
+  platform::Canvas& canvas = s.drawLog ? static_cast<platform::Canvas&>(*s.drawLog) : host.canvas();
+  s.traceWriter.emplace(s.table);
+
+  s.loop.emplace(host, canvas, input, s.table, texts::forLanguage(options.language));
+  // Each pass's trace line is made whole as soon as the pass ends and
+  // written at once in a window, in 64 KiB pieces headless. A failed write
+  // or SIGINT/SIGTERM ends the run between two passes.
+  s.writing = (!s.recorder || s.recorder->start()) && (!s.timelineRecorder || s.timelineRecorder->start());
+  if (options.overlays()) {
+    PracticeSettings settings;
+    settings.stage = options.stage;
+    settings.watching = s.replay.has_value();
+    settings.resumePauseFrames = options.rewindPauseMs * 60 / 1000;
+    settings.controls = s.controls;
+    host.setPracticeKeys(options.practice);
+    Practice& practice = s.practice.emplace(*s.loop, host, input, canvas, settings);
+    // The passes before the window's play (the way into --stage) are the
+    // game's as any other: their pictures are taken as asked.
+    bool shotFailed = false;
+    const auto early = [&s, &shotFailed](long pass, const platform::DrawList& picture) {
+      if (!s.outputs->screenshotDue(pass)) return true;
+      s.host.setRasterising(true);
+      s.host.clear();
+      picture.drawOn(s.host.canvas());
+      shotFailed = !s.outputs->takeScreenshots(pass, s.host);
+      return !shotFailed;
+    };
+    if (!practice.begin(early)) {
+      host.end();
+      if (shotFailed) return s.outputs->finish(s.loop->passes(), stop_signals::received());
+      std::cerr << "nupureo: the input ran out before stage " << options.stage << " began";
+      if (s.replay)
+        std::cerr << " (looked " << Practice::kStageSeekPasses / 3600 << " minutes into the recording)";
+      std::cerr << "\n";
+      return kExitUsage;
+    }
+    // The personal bests beside the timer, and the best run for the ghost.
+    if (options.timer || options.ghost) {
+      s.bests.emplace(player_data::dataFolder(), [](const std::string& line) {
+        std::cerr << "nupureo: " << quote::printable(line) << "\n";
+      });
+      s.best = comparisonOf(s.bests->bests());
+      // No recording gives no ghost: the store said why and put aside what
+      // it found damaged.
+      if (options.ghost && !s.bests->play().empty()) s.ghost.emplace(s.table, s.bests->play());
+    }
+  }
+  // Losing the display mid-game ends the run at once, its outputs closed
+  // on whole lines.
+  if (s.window)
+    platform::watchDisplay([&s] {
+      if (s.recorder) s.recorder->finish();
+      s.outputs->finish(s.loop->passes(), 0);
+    });
+  s.running = true;
+  return -1;
+}
+
+// The practice mode's frame: a pass or none, the outputs of the pass that
+// ran, the timeline's recording, and what is drawn over the game.
+bool Run::practiseStep() {
+  State& s = *s_;
+  s.host.setRasterising(true);
+  const Practice::Frame frame = s.practice->frame();
+  if (!frame.alive) return false;
+  if (frame.ran >= 0) {
+    if (s.outputs->tracing()) {
+      const Game* game = s.loop->game() ? &*s.loop->game() : nullptr;
+      const std::span<const DrawCall> draws = s.drawLog ? s.drawLog->calls() : std::span<const DrawCall>();
+      s.writing = s.outputs->trace(
+          s.traceWriter->line(frame.ran, s.loop->mode(), game, s.drawLog ? &draws : nullptr));
+    }
+    s.writing = s.writing && s.outputs->takeScreenshots(frame.ran, s.host);
+  }
+  if (s.drawLog) s.drawLog->clear();
+  Practice& practice = *s.practice;
+  if (s.timelineRecorder)
+    s.writing = s.writing && s.timelineRecorder->sync(practice.timeline(), practice.position(),
+                                                      practice.takeChangedFrom(), practice.counts());
+  // A run played here that reached the goal with no practice tool may be a
+  // personal best; a recording watched is nobody's run.
+  if (const std::optional<RunClock> run = practice.takeFinishedRun();
+      run && !run->practised && !s.replay && s.bests) {
+    s.newBest =
+        s.bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice.timeline())).total;
+    s.best = comparisonOf(s.bests->bests());
+  }
+  drawOverlays();
+  return true;
+}
+
+void Run::drawOverlays() {
+  State& s = *s_;
+  const Practice& practice = *s.practice;
+  platform::Canvas& over = s.host.overlay();
+  const long shown = practice.position() - 1;
+  const RunClock& clock = practice.clock();
+  if (s.ghost && clock.playStart >= 0) s.ghost->drawAt(shown - clock.playStart, over);
+  if (s.options.timer) overlay::drawTimer(over, clock, shown, s.best, s.newBest && clock.total >= 0);
+  if (s.options.showInput && practice.shownInput() != nullptr)
+    overlay::drawInput(over, *practice.shownInput(), shown);
+  if (s.options.practice) overlay::drawStatus(over, practice.status());
+}
+
+bool Run::step() {
+  State& s = *s_;
+  if (!s.running || !s.writing || stop_signals::received() != 0) return false;
+  if (s.practice) return practiseStep();
+  const long pass = s.loop->passes();
+  s.host.setRasterising(s.window || s.outputs->screenshotDue(pass));
+  if (!s.loop->runPass()) return false;
+  if (s.outputs->tracing()) {
+    const Game* game = s.loop->game() ? &*s.loop->game() : nullptr;
+    const std::span<const DrawCall> draws = s.drawLog ? s.drawLog->calls() : std::span<const DrawCall>();
+    s.writing =
+        s.outputs->trace(s.traceWriter->line(pass, s.loop->mode(), game, s.drawLog ? &draws : nullptr));
+  }
+  if (s.drawLog) s.drawLog->clear();
+  s.writing = s.writing && s.outputs->takeScreenshots(pass, s.host);
+  return true;
+}
+
+int Run::finish() {
+  State& s = *s_;
+  s.running = false;
+  if (s.recorder) s.recorder->finish();
+  platform::unwatchDisplay();
+  s.host.end();
+  // A script read as it is played (a pipe) can turn out malformed midway:
+  // the passes before that line ran and are written out.
+  const std::string scriptError = s.replay ? s.replay->error() : std::string();
+  if (!scriptError.empty()) std::cerr << "nupureo: " << scriptError << "\n";
+  const int code = s.outputs->finish(passes(), stop_signals::received());
+  return code == 0 && !scriptError.empty() ? kExitUsage : code;
+}
+
+int run(const Options& given) {
+  if (given.writeSettings) return writeDefaultSettings(given.settings, given.force);
+  // A window's run takes the player's settings under the command line's; a
+  // headless one is the game's own, whatever the player chose.
+  Options options = given;
+  Settings settings;
+  if (!given.headless) {
+    const std::string path = given.settings.empty() ? defaultSettingsPath() : given.settings;
+    if (given.verbose && path.empty())
+      std::cerr << "nupureo: no settings file: " << platform::whyNoConfigFolder() << "\n";
+    else if (given.verbose && platform::fileKind(path) == platform::FileKind::Missing)
+      std::cerr << "nupureo: no settings file at " << quote::path(path)
+                << " (nupureo --write-settings writes one)\n";
+    else if (given.verbose)
+      std::cerr << "nupureo: settings read from " << quote::path(path) << "\n";
+    if (!path.empty())
+      settings = readSettings(path, !given.settings.empty(),
+                              [](const std::string& line) { std::cerr << "nupureo: " << line << "\n"; });
+    options = withSettings(given, settings);
+  }
+  Run session(options, settings.controls);
+  if (const int code = session.start(); code >= 0) return code;
+  while (session.step()) {
+  }
+  return session.finish();
+}
