@@ -7,19 +7,16 @@
 #include "app/command_line/options.h"
 #include "app/run/run.h"
 #include "platform/os/process.h"
+#include "platform/pure/exit_codes.h"
 #include "platform/pure/quote.h"
 
 namespace {
-
-// EX_SOFTWARE from <sysexits.h>: something failed that the program did not
-// expect (memory ran out, say). Documented in docs/playing.md and --help.
-constexpr int kExitUnexpected = 70;
 
 int unexpectedFailure(const char* what) {
   const std::string line = "nupureo: unexpected failure: " + quote::printable(what) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
-  return kExitUnexpected;
+  return exit_codes::kUnexpected;
 }
 
 // An exception that escapes anyway (thrown in a destructor, from a noexcept
@@ -40,7 +37,7 @@ int unexpectedFailure(const char* what) {
 
 int main(int argc, char** argv) {
   std::set_terminate(onTerminate);
-  if (!platform::prepareStandardStreams()) return 2;
+  if (!platform::prepareStandardStreams()) return exit_codes::kUsage;
   try {
     std::vector<std::string> arguments = platform::commandLine(argc, argv);
     std::vector<char*> pointers;

@@ -14,6 +14,7 @@
 
 #include "app/command_line/options.h"
 #include "app/run/run.h"
+#include "platform/pure/exit_codes.h"
 #include "platform/pure/pass_gate.h"
 #include "platform/web/web_page.h"
 
@@ -21,7 +22,6 @@ namespace web = platform::web_page;
 
 namespace {
 
-constexpr int kExitUnexpected = 70;  // as the desktop program's
 // Unpaced, a frame runs passes for about this long, so that the page still
 // repaints and answers meanwhile.
 constexpr double kUnpacedFrameMs = 12;
@@ -56,7 +56,7 @@ void frame() {
     }
   } catch (const std::exception& e) {
     std::cerr << "nupureo: unexpected failure: " << e.what() << "\n";
-    end(kExitUnexpected);
+    end(exit_codes::kUnexpected);
   }
 }
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "nupureo: unexpected failure: " << e.what() << "\n";
-    web::ended(kExitUnexpected);
-    return kExitUnexpected;
+    web::ended(exit_codes::kUnexpected);
+    return exit_codes::kUnexpected;
   }
 }

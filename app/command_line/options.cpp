@@ -11,11 +11,10 @@
 #include <string_view>
 
 #include "app/command_line/help_format.h"
+#include "platform/pure/exit_codes.h"
 #include "platform/pure/quote.h"
 
 namespace {
-
-constexpr int kExitOutputFailed = 3;  // as for any other output that could not be written
 
 // "N:FILE.png" -> (N, FILE.png)
 bool parseScreenshot(const std::string& text, std::pair<long, std::string>& shot) {
@@ -46,7 +45,6 @@ bool parseLanguage(std::string_view text, texts::Language& language) {
   return true;
 }
 
-// What --help says after the options.
 std::string helpFooter() {
 #if defined(__EMSCRIPTEN__)
   // The page never shows --help (its address's parameters are its options,
@@ -54,6 +52,9 @@ std::string helpFooter() {
   return {};
 #else
   using help_format::item;
+  std::string exitStatus;
+  for (const exit_codes::Meaning& meaning : exit_codes::kMeanings)
+    exitStatus += item(meaning.code, meaning.text, 9);
   using help_format::paragraph;
   return "Controls (the settings file can change them):\n" +
          item("Enter", "start a play-through (on the title screen)") + item("A, D", "walk left, right") +
@@ -116,20 +117,7 @@ std::string helpFooter() {
              "'60 d+space 320 240 1'. Keys are - for none or names joined by + from enter, esc, "
              "space, w, a, d, q; buttons 0 to 7 (1 left, 2 right, 4 middle); # starts a comment.",
              2) +
-         "\nExit status:\n" + item("0", "the window was closed or the replay ended", 9) +
-         item("1", "the game could not start (an image missing, no font, no display)", 9) +
-         item("2",
-              "a bad command line or input script, or an output that cannot be written, is an input or "
-              "another output, or is being written by another nupureo",
-              9) +
-         item("3",
-              "an output could not be written (disk full, closed pipe; --help and --version too) or a "
-              "screenshot's pass was never reached",
-              9) +
-         item("4", "the display went away during the game", 9) +
-         item("70", "an unexpected failure (such as running out of memory)", 9) +
-         item("128+N", "stopped by signal N (129 SIGHUP, 130 SIGINT, 143 SIGTERM), on whole lines", 9) +
-         "\n" +
+         "\nExit status:\n" + exitStatus + "\n" +
          paragraph(
              "The whole story: README.md (installed in /usr/share/doc/nupureo) and the manual page, "
              "man 6 nupureo.");
@@ -146,7 +134,7 @@ int answered(const CLI::App& app, const CLI::ParseError& e) {
   if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
   const int error = errno != 0 ? errno : EIO;
   std::cerr << "nupureo: cannot write the answer to standard output: " << std::strerror(error) << "\n";
-  return kExitOutputFailed;
+  return exit_codes::kOutputFailed;
 }
 
 bool endsInPng(const std::string& path) {
@@ -260,35 +248,35 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
     const std::string what = e.get_exit_code() == 0 ? CLI::ExtrasError(unknown).what() : e.what();
     // The message may hold the offending argument: escaped and cut short.
     std::cerr << "nupureo: " << quote::shortened(what, 200) << "\nRun with --help for more information.\n";
-    return 2;
+    return exit_codes::kUsage;
   }
   for (const auto& [name, value] :
        {std::pair{"--replay", &options.replay}, std::pair{"--record", &options.record},
         std::pair{"--trace", &options.trace}}) {
     if (app.count(name) > 0 && value->empty()) {
       std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";
-      return 2;
+      return exit_codes::kUsage;
     }
   }
   if (app.count("--settings") > 0 && options.settings.empty()) {
     std::cerr << "nupureo: --settings needs a file name, not an empty one\n";
-    return 2;
+    return exit_codes::kUsage;
   }
   options.scaleGiven = app.count("--scale") > 0;
   options.fullscreenGiven = options.fullscreen;
   if (app.count("--scale") > 0 && !parseScale(scale, options.scale)) {
     std::cerr << "nupureo: --scale takes a whole number from 1 to 8 or auto, not " << quote::quoted(scale)
               << "\n";
-    return 2;
+    return exit_codes::kUsage;
   }
   if (options.stage < 1 || options.stage > 3) {
     std::cerr << "nupureo: --stage takes 1, 2 or 3, not " << options.stage << "\n";
-    return 2;
+    return exit_codes::kUsage;
   }
   if (options.rewindPauseMs < 0 || options.rewindPauseMs > 5000) {
     std::cerr << "nupureo: --rewind-pause takes milliseconds from 0 to 5000, not " << options.rewindPauseMs
               << "\n";
-    return 2;
+    return exit_codes::kUsage;
   }
   // The timer comes with the practice mode.
   options.timer = options.timer || options.practice;
@@ -299,7 +287,7 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
   if (app.count("--lang") > 0) {
     if (!parseLanguage(lang, options.language)) {
       std::cerr << "nupureo: --lang takes en (English) or ja (Japanese), not " << quote::quoted(lang) << "\n";
-      return 2;
+      return exit_codes::kUsage;
     }
   } else if (languageVariable != nullptr && *languageVariable != '\0' &&
              !parseLanguage(languageVariable, options.language)) {
@@ -312,12 +300,12 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
     if (!parseScreenshot(text, shot)) {
       std::cerr << "nupureo: --screenshot takes N:FILE.png with N a pass number from 0, not "
                 << quote::quoted(text) << "\n";
-      return 2;
+      return exit_codes::kUsage;
     }
     if (!endsInPng(shot.second)) {
       std::cerr << "nupureo: --screenshot " << quote::quoted(text)
                 << ": a screenshot is a PNG file; its name must end in .png\n";
-      return 2;
+      return exit_codes::kUsage;
     }
     options.screenshots.push_back(shot);
   }

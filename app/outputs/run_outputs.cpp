@@ -31,13 +31,13 @@ int RunOutputs::open() {
       if (!stopped) std::cerr << "nupureo: " << file->error() << "\n";
       trace_.discard();
       record_.discard();
-      return stopped ? 128 + platform::stopRequest() : 2;
+      return stopped ? exit_codes::stoppedBy(platform::stopRequest()) : exit_codes::kUsage;
     }
   }
   for (OutputFile* file : {&trace_, &record_}) {
     if (file->isOpen() && !file->truncate()) {
       report(*file);
-      return kExitOutput;
+      return exit_codes::kOutputFailed;
     }
   }
   if (options_.headless) trace_.holdUpTo(kHeldTraceBytes);
@@ -79,7 +79,7 @@ int RunOutputs::finish(long passes, int signal) {
     if (file->isOpen() && !file->close()) report(*file);
   if (trace_.failed()) report(trace_);
   if (record_.failed()) report(record_);
-  if (failed_) return kExitOutput;
+  if (failed_) return exit_codes::kOutputFailed;
   bool missed = false;
   for (std::size_t i = 0; i < options_.screenshots.size(); ++i) {
     if (taken_[i]) continue;
@@ -91,6 +91,6 @@ int RunOutputs::finish(long passes, int signal) {
       std::cerr << "the run ended after " << passes << " passes, before pass " << at << "\n";
     missed = true;
   }
-  if (signal != 0) return 128 + signal;
-  return missed ? kExitOutput : 0;
+  if (signal != 0) return exit_codes::stoppedBy(signal);
+  return missed ? exit_codes::kOutputFailed : exit_codes::kDone;
 }

@@ -8,9 +8,8 @@
 
 #include "app/command_line/options.h"
 #include "app/outputs/output_file.h"
+#include "platform/pure/exit_codes.h"
 #include "platform/sdl/sdl_host.h"
-
-constexpr int kExitOutput = 3;  // an output could not be written
 
 class RunOutputs {
  public:

@@ -32,19 +32,16 @@
 
 namespace {
 
-constexpr int kExitStartUp = 1;
-constexpr int kExitUsage = 2;
-
 int usageError(const std::string& message) {
   std::cerr << "nupureo: " << message << "\n";
-  return kExitUsage;
+  return exit_codes::kUsage;
 }
 
 int startUpError(const std::string& message, bool window) {
   std::cerr << "nupureo: " << message << "\n";
   // A signal that asks the run to stop closes the box too.
   if (window) platform::showErrorBox("ヌプレオ", message, [] { return stop_signals::received() != 0; });
-  return kExitStartUp;
+  return exit_codes::kCannotStart;
 }
 
 // What the timer shows beside its splits: the best run's.
@@ -111,7 +108,7 @@ int Run::start() {
     std::string error;
     script::Stream& replay = s.replay.emplace();
     if (!replay.open(options.replay, error) || !replay.check(error)) {
-      if (platform::stopRequest() != 0) return 128 + platform::stopRequest();
+      if (platform::stopRequest() != 0) return exit_codes::stoppedBy(platform::stopRequest());
       return usageError(error);
     }
   }
@@ -151,7 +148,7 @@ int Run::start() {
   RunOutputs& outputs = s.outputs.emplace(options);
   if (stop_signals::received() != 0) {
     host.end();
-    return 128 + stop_signals::received();
+    return exit_codes::stoppedBy(stop_signals::received());
   }
   if (const int code = outputs.open(); code >= 0) {
     host.end();
@@ -174,7 +171,7 @@ int Run::start() {
              "(a load or a rewind takes back what it holds): record to a file\n";
       outputs.record()->discard();
       host.end();
-      return kExitUsage;
+      return exit_codes::kUsage;
     }
     s.timelineRecorder.emplace(*outputs.record());
   } else if (outputs.record() != nullptr) {
@@ -217,7 +214,7 @@ int Run::start() {
       if (s.replay)
         std::cerr << " (looked " << Practice::kStageSeekPasses / 3600 << " minutes into the recording)";
       std::cerr << "\n";
-      return kExitUsage;
+      return exit_codes::kUsage;
     }
     // The personal bests beside the timer, and the best run for the ghost.
     if (options.timer || options.ghost) {
@@ -316,7 +313,7 @@ int Run::finish() {
   const std::string scriptError = s.replay ? s.replay->error() : std::string();
   if (!scriptError.empty()) std::cerr << "nupureo: " << scriptError << "\n";
   const int code = s.outputs->finish(passes(), stop_signals::received());
-  return code == 0 && !scriptError.empty() ? kExitUsage : code;
+  return code == 0 && !scriptError.empty() ? exit_codes::kUsage : code;
 }
 
 int run(const Options& given) {

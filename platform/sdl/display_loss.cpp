@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/pure/exit_codes.h"
+
 #if defined(NUPUREO_X11)
 #include <X11/Xlib.h>
 #endif
@@ -26,7 +28,7 @@ std::function<void()> finishing;
     finish();
   }
   std::fflush(nullptr);
-  _exit(kExitDisplayLost);
+  _exit(exit_codes::kDisplayLost);
 }
 
 int onIoError(Display*) {

@@ -3,13 +3,11 @@
 // connection killed (xkill, xdotool windowkill), the window destroyed by
 // another client. Xlib would end the program with exit 1, which means "could
 // not start"; instead the game's own handler runs, and the process ends with
-// kExitDisplayLost.
+// exit_codes::kDisplayLost.
 
 #include <functional>
 
 namespace platform {
-
-constexpr int kExitDisplayLost = 4;
 
 // Watches the window system's connection from now on (X11 only; elsewhere
 // SDL reports such a loss as a close). `finish` runs once, when the display
