@@ -62,6 +62,8 @@ struct Run::State {
   bool window;
   platform::SdlHost host;
   std::optional<script::Stream> replay;
+  std::vector<std::string> imageFolders;  // where the images were looked for
+  std::string imageRoot;                  // the one they are loaded from
   images::Table table;
   std::optional<RunOutputs> outputs;
   std::optional<script::Recorder> recorder;
@@ -84,7 +86,184 @@ struct Run::State {
         window(!o.headless),
         host(window ? platform::SdlHost::Kind::Window : platform::SdlHost::Kind::Headless,
              platform::WindowShape{o.scale, o.fullscreen}) {}
+
+  // The steps of start(), in order; each gives -1 to go on, else the exit
+  // code, its message given and the host ended.
+  int checkWhatTheOptionsName();
+  int startHost();
+  int loadImages();
+  int openOutputs();
+  int wireInput();
+  int startOverlays();
+  // The outputs of the pass that just ran: its trace line and its pictures.
+  bool writePass(long pass);
+  void offerFinishedRun();
+
+ private:
+  int endHost(int code) {
+    host.end();
+    return code;
+  }
+  // Where the passes' input comes from: the script or the window.
+  platform::InputSource& source() {
+    return replay ? static_cast<platform::InputSource&>(*replay) : host.liveInput();
+  }
+  // What each pass takes its input from (the source, through a recorder when
+  // there is one) and draws on (the host's canvas, noted for the trace when asked).
+  platform::InputSource& passInput() {
+    return recorder ? static_cast<platform::InputSource&>(*recorder) : source();
+  }
+  platform::Canvas& gameCanvas() {
+    return drawLog ? static_cast<platform::Canvas&>(*drawLog) : host.canvas();
+  }
 };
+
+int Run::State::checkWhatTheOptionsName() {
+  if (!options.replay.empty()) {
+    std::string error;
+    script::Stream& script = replay.emplace();
+    if (!script.open(options.replay, error) || !script.check(error)) {
+      if (platform::stopRequest() != 0) return exit_codes::stoppedBy(platform::stopRequest());
+      return usageError(error);
+    }
+  }
+  // The outputs are only looked at here; they are created once the game has started.
+  imageFolders = image_folders::candidates();
+  imageRoot = image_folders::chosen(imageFolders);
+  if (std::string error = output_checks::check(options, imageRoot); !error.empty()) return usageError(error);
+  return -1;
+}
+
+int Run::State::startHost() {
+  host.setImageRoot(imageRoot);
+  host.setControls(controls);
+  platform::DrawList firstPicture;
+  MainLoop::drawFirstPass(firstPicture, texts::forLanguage(options.language));
+  host.prepareFirstPicture(firstPicture.calls());
+  if (!host.start()) return startUpError(host.lastError(), window);
+  if (options.verbose) {
+    std::cerr << "nupureo: " << host.describe() << "; ";
+    if (image_folders::found(imageFolders))
+      std::cerr << "images from " << quote::printable(image_folders::imagesIn(imageRoot)) << "\n";
+    else
+      std::cerr << "no images folder: looked in " << image_folders::lookedIn(imageFolders) << "\n";
+  }
+  return -1;
+}
+
+int Run::State::loadImages() {
+  // Every image is loaded once, here; each play-through is built from the table.
+  for (int id = 0; id < images::kCount; ++id) {
+    const std::optional<platform::Bitmap> bitmap = host.loadImage(images::kFiles[id]);
+    if (!bitmap) {
+      host.end();
+      return startUpError(std::string("cannot load the image \"") + images::kFiles[id] +
+                              "\": " + host.lastError() + "; looked in " +
+                              image_folders::lookedIn(imageFolders) + ". " + image_folders::restoreAdvice(),
+                          window);
+    }
+    table[id] = *bitmap;
+  }
+  return -1;
+}
+
+int Run::State::openOutputs() {
+  // Every start-up check has passed: only now are the outputs created or emptied.
+  RunOutputs& opened = outputs.emplace(options);
+  if (stop_signals::received() != 0) return endHost(exit_codes::stoppedBy(stop_signals::received()));
+  if (const int code = opened.open(); code >= 0) return endHost(code);
+  return -1;
+}
+
+int Run::State::wireInput() {
+  // Input comes from the script or the window; a recording wraps either. A
+  // practice run records its timeline instead, which a load or a rewind
+  // changes behind it: that takes a file, whose past can be written again.
+  // Only --practice binds the keys that take passes back; the timer, the
+  // inputs and the ghost alone take every pass from the source once, in
+  // order, so their runs record as any run does, to a pipe too.
+  if (OutputFile* record = outputs->record(); record != nullptr && options.practice) {
+    if (!record->seekable()) {
+      std::cerr
+          << "nupureo: --record " << quote::path(options.record)
+          << " is not a file that can be written again in place, which a practice run's recording needs "
+             "(a load or a rewind takes back what it holds): record to a file\n";
+      record->discard();
+      return endHost(exit_codes::kUsage);
+    }
+    timelineRecorder.emplace(*record);
+  } else if (record != nullptr) {
+    recorder.emplace(source(), *record);
+  }
+  if (options.traceDraws) drawLog.emplace(host.canvas());
+  traceWriter.emplace(table);
+  loop.emplace(host, gameCanvas(), passInput(), table, texts::forLanguage(options.language));
+  // Each pass's trace line is made whole as soon as the pass ends and
+  // written at once in a window, in 64 KiB pieces headless. A failed write
+  // or SIGINT/SIGTERM ends the run between two passes.
+  writing = (!recorder || recorder->start()) && (!timelineRecorder || timelineRecorder->start());
+  return -1;
+}
+
+int Run::State::startOverlays() {
+  PracticeSettings settings;
+  settings.stage = options.stage;
+  settings.watching = replay.has_value();
+  settings.resumePauseFrames = options.rewindPauseMs * 60 / 1000;
+  settings.controls = controls;
+  host.setPracticeKeys(options.practice);
+  Practice& played = practice.emplace(*loop, host, passInput(), gameCanvas(), settings);
+  // The passes before the window's play (the way into --stage) are the
+  // game's as any other: their pictures are taken as asked.
+  bool shotFailed = false;
+  const auto early = [this, &shotFailed](long pass, const platform::DrawList& picture) {
+    if (!outputs->screenshotDue(pass)) return true;
+    host.setRasterising(true);
+    host.clear();
+    picture.drawOn(host.canvas());
+    shotFailed = !outputs->takeScreenshots(pass, host);
+    return !shotFailed;
+  };
+  if (!played.begin(early)) {
+    host.end();
+    if (shotFailed) return outputs->finish(loop->passes(), stop_signals::received());
+    std::cerr << "nupureo: the input ran out before stage " << options.stage << " began";
+    if (replay)
+      std::cerr << " (looked " << Practice::kStageSeekPasses / 3600 << " minutes into the recording)";
+    std::cerr << "\n";
+    return exit_codes::kUsage;
+  }
+  // The personal bests beside the timer, and the best run for the ghost.
+  if (options.timer || options.ghost) {
+    bests.emplace(player_data::dataFolder(), [](const std::string& line) {
+      std::cerr << "nupureo: " << quote::printable(line) << "\n";
+    });
+    best = comparisonOf(bests->bests());
+    // No recording gives no ghost: the store said why and put aside what
+    // it found damaged.
+    if (options.ghost && !bests->play().empty()) ghost.emplace(table, bests->play());
+  }
+  return -1;
+}
+
+bool Run::State::writePass(long pass) {
+  bool written = true;
+  if (outputs->tracing()) {
+    const Game* game = loop->game() ? &*loop->game() : nullptr;
+    const std::span<const DrawCall> draws = drawLog ? drawLog->calls() : std::span<const DrawCall>();
+    written = outputs->trace(traceWriter->line(pass, loop->mode(), game, drawLog ? &draws : nullptr));
+  }
+  return written && outputs->takeScreenshots(pass, host);
+}
+
+void Run::State::offerFinishedRun() {
+  // A run played here that reached the goal with no practice tool may be a
+  // personal best; a recording watched is nobody's run.
+  const std::optional<RunClock> run = practice->takeFinishedRun();
+  if (!run || run->practised || replay || !bests) return;
+  newBest = bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice->timeline())).total;
+  best = comparisonOf(bests->bests());
+}
 
 Run::Run(const Options& options, const platform::Controls& controls)
     : s_(std::make_unique<State>(options, controls)) {}
@@ -101,132 +280,13 @@ long Run::passes() const {
 
 int Run::start() {
   State& s = *s_;
-  const Options& options = s.options;
   stop_signals::catchThem();
   // Everything the command line names is checked before the game starts.
-  if (!options.replay.empty()) {
-    std::string error;
-    script::Stream& replay = s.replay.emplace();
-    if (!replay.open(options.replay, error) || !replay.check(error)) {
-      if (platform::stopRequest() != 0) return exit_codes::stoppedBy(platform::stopRequest());
-      return usageError(error);
-    }
-  }
-  // The outputs are only looked at here; they are created once the game has started.
-  const std::vector<std::string> imageFolders = image_folders::candidates();
-  const std::string root = image_folders::chosen(imageFolders);
-  if (std::string error = output_checks::check(options, root); !error.empty()) return usageError(error);
-
-  platform::SdlHost& host = s.host;
-  host.setImageRoot(root);
-  host.setControls(s.controls);
-  platform::DrawList firstPicture;
-  MainLoop::drawFirstPass(firstPicture, texts::forLanguage(options.language));
-  host.prepareFirstPicture(firstPicture.calls());
-  if (!host.start()) return startUpError(host.lastError(), s.window);
-  if (options.verbose) {
-    std::cerr << "nupureo: " << host.describe() << "; ";
-    if (image_folders::found(imageFolders))
-      std::cerr << "images from " << quote::printable(image_folders::imagesIn(root)) << "\n";
-    else
-      std::cerr << "no images folder: looked in " << image_folders::lookedIn(imageFolders) << "\n";
-  }
-  // Every image is loaded once, here; each play-through is built from the table.
-  for (int id = 0; id < images::kCount; ++id) {
-    const std::optional<platform::Bitmap> bitmap = host.loadImage(images::kFiles[id]);
-    if (!bitmap) {
-      host.end();
-      return startUpError(std::string("cannot load the image \"") + images::kFiles[id] +
-                              "\": " + host.lastError() + "; looked in " +
-                              image_folders::lookedIn(imageFolders) + ". " + image_folders::restoreAdvice(),
-                          s.window);
-    }
-    s.table[id] = *bitmap;
-  }
-
-  // Every start-up check has passed: only now are the outputs created or emptied.
-  RunOutputs& outputs = s.outputs.emplace(options);
-  if (stop_signals::received() != 0) {
-    host.end();
-    return exit_codes::stoppedBy(stop_signals::received());
-  }
-  if (const int code = outputs.open(); code >= 0) {
-    host.end();
-    return code;
-  }
-
-  // Input comes from the script or the window; a recording wraps either. A
-  // practice run records its timeline instead, which a load or a rewind
-  // changes behind it: that takes a file, whose past can be written again.
-  // Only --practice binds the keys that take passes back; the timer, the
-  // inputs and the ghost alone take every pass from the source once, in
-  // order, so their runs record as any run does, to a pipe too.
-  platform::InputSource& source =
-      s.replay ? static_cast<platform::InputSource&>(*s.replay) : host.liveInput();
-  if (outputs.record() != nullptr && options.practice) {
-    if (!outputs.record()->seekable()) {
-      std::cerr
-          << "nupureo: --record " << quote::path(options.record)
-          << " is not a file that can be written again in place, which a practice run's recording needs "
-             "(a load or a rewind takes back what it holds): record to a file\n";
-      outputs.record()->discard();
-      host.end();
-      return exit_codes::kUsage;
-    }
-    s.timelineRecorder.emplace(*outputs.record());
-  } else if (outputs.record() != nullptr) {
-    s.recorder.emplace(source, *outputs.record());
-  }
-  platform::InputSource& input = s.recorder ? static_cast<platform::InputSource&>(*s.recorder) : source;
-
-  if (options.traceDraws) s.drawLog.emplace(host.canvas());
-  platform::Canvas& canvas = s.drawLog ? static_cast<platform::Canvas&>(*s.drawLog) : host.canvas();
-  s.traceWriter.emplace(s.table);
-
-  s.loop.emplace(host, canvas, input, s.table, texts::forLanguage(options.language));
-  // Each pass's trace line is made whole as soon as the pass ends and
-  // written at once in a window, in 64 KiB pieces headless. A failed write
-  // or SIGINT/SIGTERM ends the run between two passes.
-  s.writing = (!s.recorder || s.recorder->start()) && (!s.timelineRecorder || s.timelineRecorder->start());
-  if (options.overlays()) {
-    PracticeSettings settings;
-    settings.stage = options.stage;
-    settings.watching = s.replay.has_value();
-    settings.resumePauseFrames = options.rewindPauseMs * 60 / 1000;
-    settings.controls = s.controls;
-    host.setPracticeKeys(options.practice);
-    Practice& practice = s.practice.emplace(*s.loop, host, input, canvas, settings);
-    // The passes before the window's play (the way into --stage) are the
-    // game's as any other: their pictures are taken as asked.
-    bool shotFailed = false;
-    const auto early = [&s, &shotFailed](long pass, const platform::DrawList& picture) {
-      if (!s.outputs->screenshotDue(pass)) return true;
-      s.host.setRasterising(true);
-      s.host.clear();
-      picture.drawOn(s.host.canvas());
-      shotFailed = !s.outputs->takeScreenshots(pass, s.host);
-      return !shotFailed;
-    };
-    if (!practice.begin(early)) {
-      host.end();
-      if (shotFailed) return s.outputs->finish(s.loop->passes(), stop_signals::received());
-      std::cerr << "nupureo: the input ran out before stage " << options.stage << " began";
-      if (s.replay)
-        std::cerr << " (looked " << Practice::kStageSeekPasses / 3600 << " minutes into the recording)";
-      std::cerr << "\n";
-      return exit_codes::kUsage;
-    }
-    // The personal bests beside the timer, and the best run for the ghost.
-    if (options.timer || options.ghost) {
-      s.bests.emplace(player_data::dataFolder(), [](const std::string& line) {
-        std::cerr << "nupureo: " << quote::printable(line) << "\n";
-      });
-      s.best = comparisonOf(s.bests->bests());
-      // No recording gives no ghost: the store said why and put aside what
-      // it found damaged.
-      if (options.ghost && !s.bests->play().empty()) s.ghost.emplace(s.table, s.bests->play());
-    }
-  }
+  for (int (State::*step)() : {&State::checkWhatTheOptionsName, &State::startHost, &State::loadImages,
+                               &State::openOutputs, &State::wireInput})
+    if (const int code = (s.*step)(); code >= 0) return code;
+  if (s.options.overlays())
+    if (const int code = s.startOverlays(); code >= 0) return code;
   // Losing the display mid-game ends the run at once, its outputs closed
   // on whole lines.
   if (s.window)
@@ -245,28 +305,13 @@ bool Run::practiseStep() {
   s.host.setRasterising(true);
   const Practice::Frame frame = s.practice->frame();
   if (!frame.alive) return false;
-  if (frame.ran >= 0) {
-    if (s.outputs->tracing()) {
-      const Game* game = s.loop->game() ? &*s.loop->game() : nullptr;
-      const std::span<const DrawCall> draws = s.drawLog ? s.drawLog->calls() : std::span<const DrawCall>();
-      s.writing = s.outputs->trace(
-          s.traceWriter->line(frame.ran, s.loop->mode(), game, s.drawLog ? &draws : nullptr));
-    }
-    s.writing = s.writing && s.outputs->takeScreenshots(frame.ran, s.host);
-  }
+  if (frame.ran >= 0) s.writing = s.writePass(frame.ran);
   if (s.drawLog) s.drawLog->clear();
   Practice& practice = *s.practice;
   if (s.timelineRecorder)
     s.writing = s.writing && s.timelineRecorder->sync(practice.timeline(), practice.position(),
                                                       practice.takeChangedFrom(), practice.counts());
-  // A run played here that reached the goal with no practice tool may be a
-  // personal best; a recording watched is nobody's run.
-  if (const std::optional<RunClock> run = practice.takeFinishedRun();
-      run && !run->practised && !s.replay && s.bests) {
-    s.newBest =
-        s.bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice.timeline())).total;
-    s.best = comparisonOf(s.bests->bests());
-  }
+  s.offerFinishedRun();
   drawOverlays();
   return true;
 }
@@ -291,14 +336,8 @@ bool Run::step() {
   const long pass = s.loop->passes();
   s.host.setRasterising(s.window || s.outputs->screenshotDue(pass));
   if (!s.loop->runPass()) return false;
-  if (s.outputs->tracing()) {
-    const Game* game = s.loop->game() ? &*s.loop->game() : nullptr;
-    const std::span<const DrawCall> draws = s.drawLog ? s.drawLog->calls() : std::span<const DrawCall>();
-    s.writing =
-        s.outputs->trace(s.traceWriter->line(pass, s.loop->mode(), game, s.drawLog ? &draws : nullptr));
-  }
+  s.writing = s.writePass(pass);
   if (s.drawLog) s.drawLog->clear();
-  s.writing = s.writing && s.outputs->takeScreenshots(pass, s.host);
   return true;
 }
 
