@@ -144,16 +144,19 @@ bool endsInPng(const std::string& path) {
   return end == ".png";
 }
 
-}  // namespace
+// What some options give as text, read into the options once it is checked.
+struct OptionText {
+  std::vector<std::string> shots;
+  std::string scale, lang;
+};
 
-int parseOptions(int argc, char** argv, Options& options, const char* languageVariable) {
-  CLI::App app{
+// Every option, with its --help line, in the order --help lists them.
+void declareOptions(CLI::App& app, Options& options, OptionText& text) {
+  app.description(
       "Play ヌプレオ (nupureo), a small 2D platform game of red and green blocks.\n\n"
       "With no option the game opens its 640x480 window and plays with the keyboard and mouse. "
-      "The options replay, record and trace runs, and set the window's size and the language.",
-      "nupureo"};
+      "The options replay, record and trace runs, and set the window's size and the language.");
   app.formatter(std::make_shared<help_format::GnuFormatter>());
-  std::vector<std::string> shots;
   app.add_option("--replay", options.replay,
                  "take each pass's input from this input script instead of the keyboard and mouse; the run "
                  "ends when the script does")
@@ -168,13 +171,12 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
   app.add_flag("--trace-draws", options.traceDraws,
                "add each pass's drawing calls to the trace (needs --trace)")
       ->needs(app.get_option("--trace"));
-  app.add_option("--screenshot", shots,
+  app.add_option("--screenshot", text.shots,
                  "save the picture as it stands at the end of pass N (counted from 0) as FILE.png; may be "
                  "repeated")
       ->type_name("N:FILE.png")
       ->take_all();
-  std::string scale;
-  app.add_option("--scale", scale,
+  app.add_option("--scale", text.scale,
                  "open the window N times 640x480 (N from 1 to 8), or auto: the largest that fits the "
                  "desktop; the picture is scaled in whole steps, crisp (not with --headless)")
       ->type_name("N|auto")
@@ -182,8 +184,7 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
   app.add_flag("--fullscreen", options.fullscreen,
                "start in fullscreen; F11 or Alt+Enter switches back and forth (not with --headless)")
       ->excludes(app.get_option("--headless"));
-  std::string lang;
-  app.add_option("--lang", lang,
+  app.add_option("--lang", text.lang,
                  "the language of the title screen and the help lines: ja, the original Japanese (the "
                  "default), or en, English; see NUPUREO_LANG below")
       ->type_name("en|ja");
@@ -237,19 +238,10 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
                            "License: MIT <https://opensource.org/licenses/MIT>.",
                        "show the version and the licence and exit");
   app.footer(helpFooter());
+}
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    // --help and --version are answered before the parser gets to complain
-    // about what it did not know; that is still a bad command line.
-    const std::vector<std::string> unknown = app.remaining();
-    if (e.get_exit_code() == 0 && unknown.empty()) return answered(app, e);
-    const std::string what = e.get_exit_code() == 0 ? CLI::ExtrasError(unknown).what() : e.what();
-    // The message may hold the offending argument: escaped and cut short.
-    std::cerr << "nupureo: " << quote::shortened(what, 200) << "\nRun with --help for more information.\n";
-    return exit_codes::kUsage;
-  }
+// A file name given empty is refused, rather than taken for standard output or nothing.
+int refuseEmptyNames(const CLI::App& app, const Options& options) {
   for (const auto& [name, value] :
        {std::pair{"--replay", &options.replay}, std::pair{"--record", &options.record},
         std::pair{"--trace", &options.trace}}) {
@@ -262,11 +254,16 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
     std::cerr << "nupureo: --settings needs a file name, not an empty one\n";
     return exit_codes::kUsage;
   }
+  return -1;
+}
+
+// The values that need more than CLI11's types: their range, their words.
+int checkValues(const CLI::App& app, Options& options, const OptionText& text, const char* languageVariable) {
   options.scaleGiven = app.count("--scale") > 0;
   options.fullscreenGiven = options.fullscreen;
-  if (app.count("--scale") > 0 && !parseScale(scale, options.scale)) {
-    std::cerr << "nupureo: --scale takes a whole number from 1 to 8 or auto, not " << quote::quoted(scale)
-              << "\n";
+  if (app.count("--scale") > 0 && !parseScale(text.scale, options.scale)) {
+    std::cerr << "nupureo: --scale takes a whole number from 1 to 8 or auto, not "
+              << quote::quoted(text.scale) << "\n";
     return exit_codes::kUsage;
   }
   if (options.stage < 1 || options.stage > 3) {
@@ -285,8 +282,9 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
   options.languageGiven =
       app.count("--lang") > 0 || (languageVariable != nullptr && *languageVariable != '\0');
   if (app.count("--lang") > 0) {
-    if (!parseLanguage(lang, options.language)) {
-      std::cerr << "nupureo: --lang takes en (English) or ja (Japanese), not " << quote::quoted(lang) << "\n";
+    if (!parseLanguage(text.lang, options.language)) {
+      std::cerr << "nupureo: --lang takes en (English) or ja (Japanese), not " << quote::quoted(text.lang)
+                << "\n";
       return exit_codes::kUsage;
     }
   } else if (languageVariable != nullptr && *languageVariable != '\0' &&
@@ -295,19 +293,48 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
     std::cerr << "nupureo: NUPUREO_LANG is " << quote::quoted(languageVariable)
               << ", not a language of the game (en or ja); playing in Japanese\n";
   }
-  for (const std::string& text : shots) {
+  return -1;
+}
+
+int readScreenshots(const OptionText& text, Options& options) {
+  for (const std::string& shotText : text.shots) {
     std::pair<long, std::string> shot;
-    if (!parseScreenshot(text, shot)) {
+    if (!parseScreenshot(shotText, shot)) {
       std::cerr << "nupureo: --screenshot takes N:FILE.png with N a pass number from 0, not "
-                << quote::quoted(text) << "\n";
+                << quote::quoted(shotText) << "\n";
       return exit_codes::kUsage;
     }
     if (!endsInPng(shot.second)) {
-      std::cerr << "nupureo: --screenshot " << quote::quoted(text)
+      std::cerr << "nupureo: --screenshot " << quote::quoted(shotText)
                 << ": a screenshot is a PNG file; its name must end in .png\n";
       return exit_codes::kUsage;
     }
     options.screenshots.push_back(shot);
   }
   return -1;
+}
+
+}  // namespace
+
+int parseOptions(int argc, char** argv, Options& options, const char* languageVariable) {
+  CLI::App app{"", "nupureo"};
+  OptionText text;
+  declareOptions(app, options, text);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version are answered before the parser gets to complain
+    // about what it did not know; that is still a bad command line.
+    const std::vector<std::string> unknown = app.remaining();
+    if (e.get_exit_code() == 0 && unknown.empty()) return answered(app, e);
+    const std::string what = e.get_exit_code() == 0 ? CLI::ExtrasError(unknown).what() : e.what();
+    // The message may hold the offending argument: escaped and cut short.
+    std::cerr << "nupureo: " << quote::shortened(what, 200) << "\nRun with --help for more information.\n";
+    return exit_codes::kUsage;
+  }
+  // One message at most: the first step that refuses ends it.
+  if (const int code = refuseEmptyNames(app, options); code >= 0) return code;
+  if (const int code = checkValues(app, options, text, languageVariable); code >= 0) return code;
+  return readScreenshots(text, options);
 }

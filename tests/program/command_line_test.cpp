@@ -113,6 +113,24 @@ TEST(CommandLine, HelpAndVersionTellTheTruth) {
       << version.out;
 }
 
+// Every option --help lists is in docs/playing.md's table of the command
+// line: an option added to the program and not to its manual fails here.
+TEST(CommandLine, EveryOptionIsInTheManualsTable) {
+  const auto help = runGame({"--help"});
+  ASSERT_EQ(help.exitCode, 0);
+  std::ifstream in(std::string(NUPUREO_SOURCE_DIR) + "/docs/playing.md");
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t from = page.find("\n## Command line\n");
+  ASSERT_NE(from, std::string::npos);
+  const std::string table = page.substr(from, page.find("\n## ", from + 1) - from);
+  const std::regex listed(R"(\n(?:  -[a-z], |      )(--[a-z-]+))");
+  int options = 0;
+  for (std::sregex_iterator it(help.out.begin(), help.out.end(), listed), end; it != end; ++it, ++options)
+    EXPECT_NE(table.find("`" + (*it)[1].str()), std::string::npos)
+        << (*it)[1] << " is not in docs/playing.md";
+  EXPECT_GT(options, 15);
+}
+
 // Whatever else is on the line, a parser's complaint is one message in the
 // program's name, exit code 2, and no help or version on standard output.
 TEST(CommandLine, ParserErrorsSpeakInTheProgramsName) {
