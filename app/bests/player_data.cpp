@@ -1,19 +1,15 @@
 #include "app/bests/player_data.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "app/bests/bests_file.h"
+#include "app/bests/folder_lock.h"
 #include "platform/os/file_bytes.h"
 #include "platform/os/file_kind.h"
 #include "platform/os/files.h"
@@ -27,147 +23,15 @@ namespace player_data {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = rapidjson::Value;
 
-// bests.json's layout; a file of a higher one is a newer game's.
-constexpr std::int64_t kFormat = 1;
 // Far larger than either file grows (a recording of an hour's play is a few
 // MB); a larger one is not the game's.
 constexpr std::size_t kMostBestsBytes = 1 << 20;
-constexpr std::size_t kMostRecordingBytes = 64 << 20;
-// Another nupureo holds the lock for a read and a write or two; one that
-// holds it longer has hung, and the player is not kept waiting for it.
-constexpr int kLockWaitMs = 2000;
-constexpr int kLockPollMs = 5;
 constexpr int kAsideNames = 1000;
 constexpr const char* kRecordingName = "best-run.txt";
 
 std::string inFolder(const std::string& folder, const char* name) {
   return platform::utf8String(platform::utf8Path(folder) / name);
-}
-
-// FNV-1a, 64 bits: tells the best run's recording from any other, so that
-// a best-run.txt left by a crash between the two writes is not taken for it.
-std::string fingerprintOf(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325u;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3u;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
-}
-
-bool isFingerprint(const std::string& text) {
-  if (text.size() != 16) return false;
-  for (const char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
-// What is wrong with the run, or "".
-std::string runProblem(const Run& run) {
-  const bool inRange = run.total > 0 && run.total <= kMostPasses;
-  if (run.splits[0] != 0 || !(run.splits[0] < run.splits[1] && run.splits[1] < run.splits[2] &&
-                              run.splits[2] < run.total && inRange))
-    return "its stages do not begin at 0 and follow one another before its total";
-  return {};
-}
-
-// A count of passes from the file: a whole number from `least` to kMostPasses.
-bool readCount(const Json& value, long least, long& count) {
-  // A number past the signed range is not an Int64, and is refused.
-  if (!value.IsInt64()) return false;
-  const std::int64_t n = value.GetInt64();
-  if (n < least || n > kMostPasses) return false;
-  count = static_cast<long>(n);
-  return true;
-}
-
-struct BestsFile {
-  Bests bests;
-  std::optional<std::int64_t> newerFormat;
-  std::optional<std::string> recordingFingerprint;
-  std::size_t recordingBytes = 0;
-};
-
-// The member of an object, or nullptr.
-const Json* member(const Json& object, const char* name) {
-  const auto at = object.FindMember(name);
-  return at == object.MemberEnd() ? nullptr : &at->value;
-}
-
-// Reads bests.json's text; what is wrong with it ("" when nothing is).
-std::string parseBests(std::string_view text, BestsFile& out) {
-  if (text.empty()) return "is empty";
-  // Parsed without recursion, and freed with its pool at once (a value freed
-  // one by one would recurse as deep as it nests): a file of a million '['
-  // is damaged, not a crash.
-  static_assert(!rapidjson::Document::AllocatorType::kNeedFree);
-  rapidjson::Document file;
-  if (file.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size()).HasParseError())
-    return "is not JSON";
-  if (!file.IsObject()) return "is damaged (not a JSON object)";
-  const Json* format = member(file, "format");
-  if (format == nullptr || !format->IsInt64() || format->GetInt64() < 1)
-    return "is damaged (no format number)";
-  if (format->GetInt64() > kFormat) {
-    out.newerFormat = format->GetInt64();
-    return {};
-  }
-  const Json* game = member(file, "game");
-  if (game == nullptr || !game->IsString()) return "is damaged (no game version)";
-
-  const Json* best = member(file, "best");
-  if (best == nullptr || !(best->IsNull() || best->IsObject())) return "is damaged (no best run)";
-  if (best->IsObject()) {
-    Run run;
-    const Json* splits = member(*best, "splits");
-    const Json* total = member(*best, "total");
-    if (splits == nullptr || !splits->IsArray() || splits->Size() != 3)
-      return "is damaged (the best run's splits are not 3 counts)";
-    for (rapidjson::SizeType i = 0; i < 3; ++i)
-      if (!readCount((*splits)[i], 0, run.splits[i]))
-        return "is damaged (a split of the best run is not a count of passes)";
-    if (total == nullptr || !readCount(*total, 1, run.total))
-      return "is damaged (the best run's total is not a count of passes)";
-    if (!runProblem(run).empty()) return "is damaged (the best run's stages do not follow one another)";
-    out.bests.best = run;
-  }
-
-  const Json* segments = member(file, "segments");
-  if (segments == nullptr || !segments->IsArray() || segments->Size() != 3)
-    return "is damaged (the segments are not 3)";
-  for (rapidjson::SizeType i = 0; i < 3; ++i) {
-    const Json& value = (*segments)[i];
-    long count = 0;
-    if (value.IsNull()) continue;
-    if (!readCount(value, 1, count)) return "is damaged (a best segment is not a count of passes)";
-    out.bests.segments[i] = count;
-  }
-  // Each best segment is the shortest over the runs kept, the best run's among them.
-  for (int i = 0; i < 3; ++i) {
-    const bool matches = out.bests.best
-                             ? out.bests.segments[i] && *out.bests.segments[i] <= segment(*out.bests.best, i)
-                             : !out.bests.segments[i];
-    if (!matches) return "is damaged (its best segments do not go with its best run)";
-  }
-
-  const Json* recording = member(file, "recording");
-  if (recording == nullptr || !(recording->IsNull() || recording->IsObject()))
-    return "is damaged (no recording's entry)";
-  if (recording->IsObject()) {
-    const Json* bytes = member(*recording, "bytes");
-    const Json* fingerprint = member(*recording, "fnv1a64");
-    if (!out.bests.best || bytes == nullptr || !bytes->IsUint64() ||
-        bytes->GetUint64() > kMostRecordingBytes || fingerprint == nullptr || !fingerprint->IsString() ||
-        !isFingerprint(fingerprint->GetString()))
-      return "is damaged (its recording's entry is not one)";
-    out.recordingBytes = static_cast<std::size_t>(bytes->GetUint64());
-    out.recordingFingerprint = fingerprint->GetString();
-  }
-  return {};
 }
 
 // The best run's play from its recording, the last total + 1 passes (see
@@ -184,51 +48,8 @@ std::string playOf(std::string_view recording, long total, std::vector<script::L
          " of the best run's play from its first pass to its goal";
 }
 
-// The folder's lock, held while the object lives.
-class FolderLock {
- public:
-  FolderLock() = default;
-  ~FolderLock() {
-    if (fd_ >= 0) platform::closeFile(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
-  enum class Outcome { Taken, Busy, Stopped, Refused };
-  // Busy: another nupureo held it all the time allowed; Stopped: a stop
-  // request came meanwhile; Refused: it cannot be had at all, with `error`.
-  Outcome take(const std::string& path, std::string& error) {
-    const platform::FileKind kind = platform::fileKind(path);
-    if (kind != platform::FileKind::Missing && kind != platform::FileKind::Regular) {
-      error = std::string("is ") + platform::describe(kind) + ", not a lock file";
-      return Outcome::Refused;
-    }
-    fd_ = platform::openForWriting(path, false);
-    if (fd_ < 0) {
-      error = std::string("cannot be opened (") + std::strerror(errno) + ")";
-      return Outcome::Refused;
-    }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
-    for (;;) {
-      switch (platform::lockExclusively(fd_)) {
-        case platform::Lock::Taken:
-          return Outcome::Taken;
-        case platform::Lock::Failed:
-          error = std::string("cannot be locked (") + std::strerror(errno) + ")";
-          return Outcome::Refused;
-        case platform::Lock::HeldElsewhere:
-          break;
-      }
-      if (std::chrono::steady_clock::now() >= until) return Outcome::Busy;
-      if (!platform::sleepUnlessStopped(kLockPollMs)) return Outcome::Stopped;
-    }
-  }
-
- private:
-  int fd_ = -1;
-};
-
-const char* const kBusy = " is held by another nupureo, which has not let go of it in 2 s";
+const std::string kBusy =
+    " is held by another nupureo, which has not let go of it in " + std::to_string(kLockWaitMs / 1000) + " s";
 
 }  // namespace
 
@@ -317,7 +138,7 @@ void Store::load() {
       if (!setAside(bestsPath_, problem, "the personal bests start afresh")) return;
     } else {
       bests_ = file.bests;
-      if (file.recordingFingerprint) recording_ = Recording{file.recordingBytes, *file.recordingFingerprint};
+      recording_ = file.recording;
     }
   }
 
@@ -331,7 +152,7 @@ void Store::load() {
   else if (!platform::readFileBytes(ghostPath_, kMostRecordingBytes, bytes, error))
     problem = "cannot be read: " + error;
   else if (const std::string_view text(bytes.data.get(), bytes.size);
-           !recording_ || *recording_ != Recording{text.size(), fingerprintOf(text)})
+           !recording_ || *recording_ != RecordingId{text.size(), fingerprintOf(text)})
     problem = "is not the recording of the best run in " + quote::path(bestsPath_);
   else {
     // An empty one: the best was kept without its recording.
@@ -341,48 +162,9 @@ void Store::load() {
   if (!problem.empty()) setAside(ghostPath_, problem, "there is no ghost until the next best run");
 }
 
-bool Store::write(const Bests& bests, const std::optional<Recording>& recording) {
-  // The members in the order of their names, as the game has always written them.
-  rapidjson::StringBuffer text;
-  rapidjson::PrettyWriter<rapidjson::StringBuffer> file(text);
-  file.SetIndent(' ', 2);
-  file.StartObject();
-  file.Key("best");
-  if (bests.best) {
-    file.StartObject();
-    file.Key("splits");
-    file.StartArray();
-    for (const long split : bests.best->splits) file.Int64(split);
-    file.EndArray();
-    file.Key("total");
-    file.Int64(bests.best->total);
-    file.EndObject();
-  } else {
-    file.Null();
-  }
-  file.Key("format");
-  file.Int64(kFormat);
-  file.Key("game");
-  file.String(NUPUREO_VERSION);
-  file.Key("recording");
-  if (recording) {
-    file.StartObject();
-    file.Key("bytes");
-    file.Uint64(recording->bytes);
-    file.Key("fnv1a64");
-    file.String(recording->fingerprint.c_str());
-    file.EndObject();
-  } else {
-    file.Null();
-  }
-  file.Key("segments");
-  file.StartArray();
-  for (const std::optional<long>& segment : bests.segments) segment ? file.Int64(*segment) : file.Null();
-  file.EndArray();
-  file.EndObject();
+bool Store::write(const Bests& bests, const std::optional<RecordingId>& recording) {
   std::string error;
-  if (platform::writeWholeFile(bestsPath_, std::string(text.GetString(), text.GetSize()) + "\n", error))
-    return true;
+  if (platform::writeWholeFile(bestsPath_, bestsText(bests, recording), error)) return true;
   warn_((error.empty() ? quote::path(bestsPath_) + ": the game was stopped while writing it" : error) +
         ": this run's result is not kept");
   return false;
@@ -442,7 +224,7 @@ Improved Store::offer(const Run& run, const std::string& recording) {
   }
   if (!improved.any()) return improved;
 
-  std::optional<Recording> nextRecording = recording_;
+  std::optional<RecordingId> nextRecording = recording_;
   std::string_view kept = recording;
   std::vector<script::Line> play;
   if (improved.total) {
@@ -456,7 +238,7 @@ Improved Store::offer(const Run& run, const std::string& recording) {
       warn_("the recording of this best run " + problem + ": the best is kept without it");
       kept = {};
     }
-    nextRecording = Recording{kept.size(), fingerprintOf(kept)};
+    nextRecording = RecordingId{kept.size(), fingerprintOf(kept)};
   }
   platform::removeLeftovers(bestsPath_);
   platform::removeLeftovers(ghostPath_);

@@ -50,6 +50,14 @@ struct Improved {
   bool operator==(const Improved&) const = default;
 };
 
+// Which recording is the best run's: its size and FNV-1a checksum, as
+// bests.json names it.
+struct RecordingId {
+  std::size_t bytes = 0;
+  std::string fingerprint;
+  bool operator==(const RecordingId&) const = default;
+};
+
 // The bests in a folder: bests.json (the bests, and which recording is the
 // best run's), best-run.txt (that recording, as given) and bests.lock, which
 // every reader and writer holds while at the files.
@@ -97,24 +105,18 @@ class Store {
   Improved offer(const Run& run, const std::string& recording);
 
  private:
-  struct Recording {
-    std::size_t bytes = 0;
-    std::string fingerprint;
-    bool operator==(const Recording&) const = default;
-  };
-
   // Under the lock: reads the files, putting aside what is damaged.
   void load();
   bool setAside(const std::string& path, const std::string& cause, const char* after);
   void keepNothing(const std::string& reason);
   // Writes bests.json; false, said, when that fails.
-  bool write(const Bests& bests, const std::optional<Recording>& recording);
+  bool write(const Bests& bests, const std::optional<RecordingId>& recording);
 
   std::string folder_;
   std::string bestsPath_, ghostPath_, lockPath_;
   std::function<void(const std::string&)> warn_;
   Bests bests_;
-  std::optional<Recording> recording_;  // the one bests.json names
+  std::optional<RecordingId> recording_;  // the one bests.json names
   std::string ghost_;
   std::vector<script::Line> play_;  // ghost_'s
   std::string notKept_;             // why the store keeps nothing; "" while it keeps
