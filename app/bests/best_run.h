@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/bests/player_data.h"
-#include "app/practice/practice.h"
+#include "app/practice/run_clock.h"
 #include "app/practice/timeline.h"
 
 namespace best_run {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/practice/practice.h"
+#include "app/practice/run_clock.h"
 #include "platform/canvas.h"
 #include "platform/input.h"
 

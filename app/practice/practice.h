@@ -15,28 +15,11 @@
 
 #include "app/loop/main_loop.h"
 #include "app/practice/practice_counts.h"
+#include "app/practice/run_clock.h"
 #include "app/practice/timeline.h"
 #include "platform/host.h"
 #include "platform/pure/controls.h"
 #include "platform/pure/draw_list.h"
-
-// The speedrun clock, counted in passes: 0 on the pass play starts.
-struct RunClock {
-  long playStart = -1;                    // the number of the first pass of play; -1 on the title
-  std::array<long, 3> splits{0, -1, -1};  // from playStart to the pass each stage began on
-  long total = -1;                        // to the pass the goal was reached on
-  bool practised = false;                 // a practice tool shaped the run: never a personal best
-
-  bool operator==(const RunClock&) const = default;
-  // The stage being played (1 to 3), 0 on the title.
-  int stage() const;
-  // The time shown with the picture of pass `pass`: passes since play
-  // started (0 on the title's last pass, the total once the goal is reached).
-  long at(long pass) const;
-};
-
-// The stage a game is on: the pattern of its special blocks.
-int stageOf(const Game& game);
 
 // A save state: the loop's state, the inputs that led there, the clock, and
 // the picture on the screen.
@@ -55,9 +38,6 @@ struct PracticeSettings {
   int resumePauseFrames = 30;  // after a rewind, the picture stands this long before play goes on
   platform::Controls controls = platform::defaultControls();  // the keys the messages name
 };
-
-// A speed as the practice line shows it: "50 %", "12.5 %".
-std::string speedText(int framesPerPass);
 
 class Practice {
  public:
