@@ -1,22 +1,19 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
-#include <iostream>
 #include <thread>
 
 #include "platform/os/files.h"
 #include "platform/os/font_finder.h"
 #include "platform/os/process.h"
-#include "platform/os/screenshot_path.h"
-#include "platform/os/whole_file.h"
 #include "platform/pure/draw_list.h"
 #include "platform/pure/frame_pacer.h"
 #include "platform/pure/quote.h"
 #include "platform/sdl/live_input.h"
 #include "platform/sdl/practice_keys.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_canvas.h"
 
 namespace platform {
@@ -33,6 +30,8 @@ constexpr bool kThreads = true;
 // How often an inactive window looks at its events and state while it waits.
 constexpr int kInactivePollMs = 20;
 
+constexpr const char* kNotStarted = "the game has not started";
+
 // fontconfig's start parses every configuration file it has, so the lookup
 // is done once per process.
 const FontFile& gameFont(std::string& error) {
@@ -41,32 +40,6 @@ const FontFile& gameFont(std::string& error) {
   if (!found) found = findGameFont(lookupError);
   if (found->path.empty()) error = lookupError;
   return *found;
-}
-
-// Written bytes go to the end of a string; nothing else is asked of it.
-std::size_t appendToString(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
-  static_cast<std::string*>(stream->hidden.unknown.data1)
-      ->append(static_cast<const char*>(data), size * count);
-  return count;
-}
-
-Sint64 stringSize(SDL_RWops* stream) {
-  return static_cast<Sint64>(static_cast<std::string*>(stream->hidden.unknown.data1)->size());
-}
-
-// Only where the end is can be asked.
-Sint64 stringSeek(SDL_RWops* stream, Sint64 offset, int whence) {
-  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return stringSize(stream);
-  return SDL_SetError("a PNG in memory is written from start to end");
-}
-
-std::size_t readNothing(SDL_RWops*, void*, std::size_t, std::size_t) {
-  return 0;
-}
-
-int freeStream(SDL_RWops* stream) {
-  SDL_FreeRW(stream);
-  return 0;
 }
 
 }  // namespace
@@ -105,13 +78,9 @@ struct SdlHost::Impl {
   bool handle(const SDL_Event& event);
   void renderFrame(bool withOverlay = true);
   void presentWindow();
-  // The picture being drawn or shown, 640x480, with what is drawn over it or without.
-  std::vector<std::uint32_t> readPixels(bool withOverlay);
-  bool savePicture(SDL_RWops* out, bool withOverlay, std::string& error);
-  // The PNG of the picture, made in memory.
-  bool png(std::string& bytes, bool withOverlay, std::string& error);
-  bool saveTo(const std::string& path, bool withOverlay, std::string& error);
-  void saveScreenshotKey();
+  // The renderer with the picture being drawn or shown on its target, with
+  // what is drawn over it or without, for a screenshot; once started.
+  SDL_Renderer* shot(bool withOverlay);
 };
 
 // Draws this pass's calls on the render target, once.
@@ -136,7 +105,11 @@ void SdlHost::Impl::presentWindow() {
   }
   const bool changed = repaint || !frame.sameAs(shown) || !overlay.sameAs(shownOverlay);
   if (changed || screenshotWanted) renderFrame();
-  if (screenshotWanted) saveScreenshotKey();
+  if (screenshotWanted) {
+    // The picture about to be shown, unscaled, with what is drawn over it.
+    screenshotWanted = false;
+    saveKeyScreenshot(screen.renderer);
+  }
   if (!changed) {
     if (!inPage) pacer.waitLoosely();
     return;
@@ -155,80 +128,9 @@ void SdlHost::Impl::presentWindow() {
     pacer.wait();
 }
 
-std::vector<std::uint32_t> SdlHost::Impl::readPixels(bool withOverlay) {
-  if (!started) return {};
+SDL_Renderer* SdlHost::Impl::shot(bool withOverlay) {
   if (kind == Kind::Window) renderFrame(withOverlay);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-  if (SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
-                           kScreenWidth * 4) != 0)
-    return {};
-  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
-  return pixels;
-}
-
-// Writes the picture as a PNG to `out`, which is closed here.
-bool SdlHost::Impl::savePicture(SDL_RWops* out, bool withOverlay, std::string& error) {
-  std::vector<std::uint32_t> pixels = readPixels(withOverlay);
-  if (pixels.empty()) {
-    SDL_RWclose(out);
-    error = started ? std::string("cannot read the back buffer: ") + SDL_GetError()
-                    : std::string("the game has not started");
-    return false;
-  }
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kScreenWidth, kScreenHeight, 32,
-                                                         kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
-  if (shot == nullptr) {
-    error = SDL_GetError();
-    SDL_RWclose(out);
-    return false;
-  }
-  const bool ok = IMG_SavePNG_RW(shot, out, 1) == 0;
-  SDL_FreeSurface(shot);
-  if (!ok) error = std::string("cannot make the PNG: ") + IMG_GetError();
-  return ok;
-}
-
-bool SdlHost::Impl::png(std::string& bytes, bool withOverlay, std::string& error) {
-  bytes.clear();
-  SDL_RWops* stream = SDL_AllocRW();
-  if (stream == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
-  stream->size = stringSize;
-  stream->seek = stringSeek;
-  stream->read = readNothing;
-  stream->write = appendToString;
-  stream->close = freeStream;
-  stream->hidden.unknown.data1 = &bytes;
-  if (!savePicture(stream, withOverlay, error)) return false;
-  if (bytes.empty()) {
-    error = "the picture could not be made";
-    return false;
-  }
-  return true;
-}
-
-// The picture as a PNG file, whole or not at all.
-bool SdlHost::Impl::saveTo(const std::string& path, bool withOverlay, std::string& error) {
-  std::string bytes;
-  if (!png(bytes, withOverlay, error)) {
-    error = quote::path(path) + ": " + error;
-    return false;
-  }
-  return writeWholeFile(path, bytes, error);
-}
-
-// The screenshot key's picture: the one about to be shown, unscaled, with
-// what is drawn over it.
-void SdlHost::Impl::saveScreenshotKey() {
-  screenshotWanted = false;
-  const std::string path = freshScreenshotPath();
-  std::string failure;
-  if (saveTo(path, true, failure))
-    std::cerr << "nupureo: screenshot saved to " << quote::path(path) << "\n";
-  else if (!failure.empty())
-    std::cerr << "nupureo: cannot save the screenshot: " << failure << "\n";
+  return screen.renderer;
 }
 
 // One event of the window; false when it closes the window. The window's own
@@ -397,7 +299,7 @@ void SdlHost::prepareFirstPicture(std::span<const DrawCall> calls) {
 std::optional<Bitmap> SdlHost::loadImage(const std::string& path) {
   Impl& p = *impl_;
   if (!p.started) {
-    p.error = "the game has not started";
+    p.error = kNotStarted;
     return std::nullopt;
   }
   std::filesystem::path file = utf8Path(path);
@@ -414,11 +316,16 @@ InputSource& SdlHost::liveInput() {
 }
 
 std::vector<std::uint32_t> SdlHost::readPixels() {
-  return impl_->readPixels(false);
+  if (!impl_->started) return {};
+  return readPicture(impl_->shot(false));
 }
 
 bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
-  return impl_->saveTo(pngPath, false, error);
+  if (!impl_->started) {
+    error = quote::path(pngPath) + ": " + kNotStarted;
+    return false;
+  }
+  return savePictureAs(impl_->shot(false), pngPath, error);
 }
 
 void SdlHost::setControls(const Controls& controls) {
@@ -446,7 +353,12 @@ Canvas& SdlHost::overlay() {
 }
 
 bool SdlHost::screenshotPng(std::string& png, std::string& error) {
-  return impl_->png(png, false, error);
+  if (!impl_->started) {
+    png.clear();
+    error = kNotStarted;
+    return false;
+  }
+  return pictureAsPng(impl_->shot(false), png, error);
 }
 
 long SdlHost::framesShown() const {
