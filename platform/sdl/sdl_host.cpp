@@ -8,13 +8,13 @@
 #include "platform/os/files.h"
 #include "platform/os/font_finder.h"
 #include "platform/os/process.h"
-#include "platform/pure/draw_list.h"
 #include "platform/pure/frame_pacer.h"
 #include "platform/pure/quote.h"
 #include "platform/sdl/live_input.h"
 #include "platform/sdl/practice_keys.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "platform/sdl/window_picture.h"
 
 namespace platform {
 
@@ -57,18 +57,11 @@ struct SdlHost::Impl {
   SdlCanvas canvas;
   FramePacer pacer;
   LiveInput live;
-  // The window draws a pass's calls only when they differ from those on the
-  // screen, or the screen needs them again: a still picture costs nothing.
   std::vector<DrawCall> firstPicture;  // its texts are rendered while the window opens
-  DrawList frame;                      // this pass's calls
-  DrawList shown;                      // the calls of the picture on the screen
-  DrawList overlay, shownOverlay;      // and what is drawn over them
+  WindowPicture picture;               // the window's, drawn at present time
   bool practiceKeys = false;
   PracticeInput practice;
   PracticeKeys practiceKeyTable;
-  bool rendered = false;  // the render target holds frame's picture (and the overlay)
-  bool renderedOverlay = false;
-  bool repaint = true;  // the window must be drawn again, even if frame is unchanged
   long framesShown = 0;
 
   Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
@@ -76,35 +69,22 @@ struct SdlHost::Impl {
   bool openOffscreenAndFont();
   bool pumpWindow();
   bool handle(const SDL_Event& event);
-  void renderFrame(bool withOverlay = true);
   void presentWindow();
   // The renderer with the picture being drawn or shown on its target, with
   // what is drawn over it or without, for a screenshot; once started.
   SDL_Renderer* shot(bool withOverlay);
 };
 
-// Draws this pass's calls on the render target, once.
-void SdlHost::Impl::renderFrame(bool withOverlay) {
-  if (rendered && renderedOverlay == withOverlay) return;
-  beginPicture(screen);
-  SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(screen.renderer);
-  frame.drawOn(canvas);
-  if (withOverlay) overlay.drawOn(canvas);
-  rendered = true;
-  renderedOverlay = withOverlay;
-}
-
 // Shows the last pass's picture if it changed, and waits for the next pass.
 void SdlHost::Impl::presentWindow() {
   // Before the first pass there is nothing to show: the window's first
   // picture is the first pass's, a black one would only delay it.
-  if (framesShown == 0 && frame.calls().empty()) {
+  if (framesShown == 0 && picture.empty()) {
     pacer.wait();
     return;
   }
-  const bool changed = repaint || !frame.sameAs(shown) || !overlay.sameAs(shownOverlay);
-  if (changed || screenshotWanted) renderFrame();
+  const bool changed = picture.changed();
+  if (changed || screenshotWanted) picture.render(screen, canvas, true);
   if (screenshotWanted) {
     // The picture about to be shown, unscaled, with what is drawn over it.
     screenshotWanted = false;
@@ -114,12 +94,8 @@ void SdlHost::Impl::presentWindow() {
     if (!inPage) pacer.waitLoosely();
     return;
   }
-  showPicture(screen);
+  picture.show(screen);
   ++framesShown;
-  std::swap(shown, frame);
-  std::swap(shownOverlay, overlay);
-  rendered = false;
-  repaint = false;
   if (inPage) return;  // the page's frames pace it
   // The display's refresh paced this present; a skipped one waits a period from it.
   if (screen.pacing == Pacing::Vsync)
@@ -129,7 +105,7 @@ void SdlHost::Impl::presentWindow() {
 }
 
 SDL_Renderer* SdlHost::Impl::shot(bool withOverlay) {
-  if (kind == Kind::Window) renderFrame(withOverlay);
+  if (kind == Kind::Window) picture.render(screen, canvas, withOverlay);
   return screen.renderer;
 }
 
@@ -142,14 +118,14 @@ bool SdlHost::Impl::handle(const SDL_Event& event) {
     if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
         what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
         what == SDL_WINDOWEVENT_MAXIMIZED)
-      repaint = true;
+      picture.repaint();
   }
   if (practiceKeys && practiceKeyTable.note(event, practice)) return true;
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) practice.held = 0;
   switch (windowKey(event)) {
     case WindowKey::Fullscreen:
       toggleFullscreen(screen);
-      repaint = true;
+      picture.repaint();
       return true;
     case WindowKey::Screenshot:
       screenshotWanted = true;
@@ -182,7 +158,7 @@ bool SdlHost::Impl::pumpWindow() {
   // The game stood still; its next frame is due one period from now, and
   // the window may have been covered meanwhile.
   pacer.restart();
-  repaint = true;
+  picture.repaint();
   return true;
 }
 
@@ -349,7 +325,7 @@ PracticeInput SdlHost::takePracticeInput() {
 }
 
 Canvas& SdlHost::overlay() {
-  return impl_->overlay;
+  return impl_->picture.overlay();
 }
 
 bool SdlHost::screenshotPng(std::string& png, std::string& error) {
@@ -386,9 +362,7 @@ void SdlHost::clear() {
   if (p.kind == Kind::Headless && !p.canvas.rasterising()) return;
   if (p.kind == Kind::Window) {
     // The window's picture is drawn at present time, from the pass's calls.
-    p.frame.clear();
-    p.overlay.clear();
-    p.rendered = false;
+    p.picture.clear();
     return;
   }
   SDL_SetRenderDrawColor(p.screen.renderer, 0, 0, 0, 255);
@@ -396,7 +370,7 @@ void SdlHost::clear() {
 }
 
 Canvas& SdlHost::canvas() {
-  if (impl_->kind == Kind::Window) return impl_->frame;
+  if (impl_->kind == Kind::Window) return impl_->picture.game();
   return impl_->canvas;
 }
 
