@@ -7,13 +7,13 @@
 
 #include "platform/os/files.h"
 #include "platform/os/font_finder.h"
-#include "platform/os/process.h"
 #include "platform/pure/frame_pacer.h"
 #include "platform/pure/quote.h"
 #include "platform/sdl/live_input.h"
 #include "platform/sdl/practice_keys.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "platform/sdl/window_events.h"
 #include "platform/sdl/window_picture.h"
 
 namespace platform {
@@ -26,9 +26,6 @@ constexpr bool kThreads = false;
 #else
 constexpr bool kThreads = true;
 #endif
-
-// How often an inactive window looks at its events and state while it waits.
-constexpr int kInactivePollMs = 20;
 
 constexpr const char* kNotStarted = "the game has not started";
 
@@ -113,15 +110,9 @@ SDL_Renderer* SdlHost::Impl::shot(bool withOverlay) {
 // keys are taken here and never reach the game.
 bool SdlHost::Impl::handle(const SDL_Event& event) {
   if (isClose(event, screen.window)) return false;
-  if (event.type == SDL_WINDOWEVENT) {
-    const Uint8 what = event.window.event;
-    if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
-        what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
-        what == SDL_WINDOWEVENT_MAXIMIZED)
-      picture.repaint();
-  }
+  if (needsRepaint(event)) picture.repaint();
   if (practiceKeys && practiceKeyTable.note(event, practice)) return true;
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) practice.held = 0;
+  if (lostFocus(event)) practice.held = 0;
   switch (windowKey(event)) {
     case WindowKey::Fullscreen:
       toggleFullscreen(screen);
@@ -137,29 +128,18 @@ bool SdlHost::Impl::handle(const SDL_Event& event) {
   return true;
 }
 
-// Handles pending events; while the window is inactive, looks at them now
-// and then until it is active again. false once the window is closed.
+// Handles pending events, and waits while the window is inactive. false once
+// the window is closed.
 bool SdlHost::Impl::pumpWindow() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0)
-    if (!handle(event)) return false;
-  if (inPage || windowActive(screen.window)) return true;
-  while (!windowActive(screen.window)) {
-    // Polls and sleeps rather than waiting in SDL_WaitEventTimeout: a close
-    // that arrives during SDL's wait makes it send itself a wake-up on a
-    // second X connection to a window about to be destroyed, and Xlib ends
-    // the program on the BadWindow that follows. Polling also sees the state
-    // changes SDL settles a little after their events (a lost focus, for one).
-    while (SDL_PollEvent(&event) != 0)
-      if (!handle(event)) return false;
-    // A stop request ends the run at once, also while the game stands still.
-    if (!sleepUnlessStopped(kInactivePollMs)) return false;
+  const Pumped pumped =
+      pumpWindowEvents(screen.window, !inPage, [this](const SDL_Event& event) { return handle(event); });
+  if (pumped == Pumped::WasWaiting) {
+    // The game stood still; its next frame is due one period from now, and
+    // the window may have been covered meanwhile.
+    pacer.restart();
+    picture.repaint();
   }
-  // The game stood still; its next frame is due one period from now, and
-  // the window may have been covered meanwhile.
-  pacer.restart();
-  picture.repaint();
-  return true;
+  return pumped != Pumped::Closed;
 }
 
 SdlHost::SdlHost(Kind kind, WindowShape shape) : impl_(std::make_unique<Impl>(kind, shape)) {}
