@@ -10,7 +10,7 @@
 #include "platform/pure/frame_pacer.h"
 #include "platform/pure/quote.h"
 #include "platform/sdl/live_input.h"
-#include "platform/sdl/practice_keys.h"
+#include "platform/sdl/practice_route.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/window_events.h"
@@ -56,9 +56,7 @@ struct SdlHost::Impl {
   LiveInput live;
   std::vector<DrawCall> firstPicture;  // its texts are rendered while the window opens
   WindowPicture picture;               // the window's, drawn at present time
-  bool practiceKeys = false;
-  PracticeInput practice;
-  PracticeKeys practiceKeyTable;
+  PracticeRoute practice;
   long framesShown = 0;
 
   Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
@@ -111,8 +109,7 @@ SDL_Renderer* SdlHost::Impl::shot(bool withOverlay) {
 bool SdlHost::Impl::handle(const SDL_Event& event) {
   if (isClose(event, screen.window)) return false;
   if (needsRepaint(event)) picture.repaint();
-  if (practiceKeys && practiceKeyTable.note(event, practice)) return true;
-  if (lostFocus(event)) practice.held = 0;
+  if (practice.take(event)) return true;
   switch (windowKey(event)) {
     case WindowKey::Fullscreen:
       toggleFullscreen(screen);
@@ -286,22 +283,15 @@ bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
 
 void SdlHost::setControls(const Controls& controls) {
   impl_->live.setControls(controls);
-  impl_->practiceKeyTable.setControls(controls);
+  impl_->practice.setControls(controls);
 }
 
 void SdlHost::setPracticeKeys(bool on) {
-  impl_->practiceKeys = on;
+  impl_->practice.setOn(on);
 }
 
 PracticeInput SdlHost::takePracticeInput() {
-  PracticeInput taken = impl_->practice;
-  impl_->practice.pressed.clear();
-  // A controller's, where the controls bind practice actions to its buttons.
-  const PracticeInput pad = impl_->live.gamepads().takePractice();
-  if (!impl_->practiceKeys) return taken;
-  taken.pressed.insert(taken.pressed.end(), pad.pressed.begin(), pad.pressed.end());
-  taken.held |= pad.held;
-  return taken;
+  return impl_->practice.take(impl_->live.gamepads());
 }
 
 Canvas& SdlHost::overlay() {
