@@ -3,14 +3,13 @@
 #include <SDL.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "platform/os/files.h"
-#include "platform/os/font_finder.h"
 #include "platform/pure/frame_pacer.h"
 #include "platform/pure/quote.h"
 #include "platform/sdl/live_input.h"
 #include "platform/sdl/practice_route.h"
+#include "platform/sdl/screen_opening.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/window_events.h"
@@ -20,24 +19,7 @@ namespace platform {
 
 namespace {
 
-// WebAssembly built without threads (the page) does the start-up's work in turn.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
-
 constexpr const char* kNotStarted = "the game has not started";
-
-// fontconfig's start parses every configuration file it has, so the lookup
-// is done once per process.
-const FontFile& gameFont(std::string& error) {
-  static std::optional<FontFile> found;
-  static std::string lookupError;
-  if (!found) found = findGameFont(lookupError);
-  if (found->path.empty()) error = lookupError;
-  return *found;
-}
 
 }  // namespace
 
@@ -45,11 +27,11 @@ struct SdlHost::Impl {
   Kind kind;
   WindowShape shape;
   bool started = false;
-  bool screenshotWanted = false;
-  bool closed = false;
+  bool screenshotWanted = false;  // the screenshot key's: the next picture shown is saved
+  bool closed = false;            // by the player, or a stop request: the run ends
   bool inPage = false;
   std::string imageRoot;
-  std::string error;
+  std::string error;  // lastError()
   SdlScreen screen;
   SdlCanvas canvas;
   FramePacer pacer;
@@ -60,8 +42,6 @@ struct SdlHost::Impl {
   long framesShown = 0;
 
   Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
-  bool openWindowAndFont();
-  bool openOffscreenAndFont();
   bool pumpWindow();
   bool handle(const SDL_Event& event);
   void presentWindow();
@@ -145,45 +125,14 @@ SdlHost::~SdlHost() {
   end();
 }
 
-// The font is looked up and the first picture's texts rendered on a thread of
-// their own while the window opens and the window manager maps it: the game's
-// first picture needs both. Only once
-// the video has started: SDL may start a D-Bus helper process then, and a
-// process forked while another thread holds a lock of the allocator can hang.
-bool SdlHost::Impl::openWindowAndFont() {
-  if (!startWindowVideo(screen, error)) return false;
-  std::string fontError;
-  bool textUp = false;
-  auto findFont = [&] {
-    const FontFile& font = gameFont(fontError);
-    if (font.path.empty()) return;
-    textUp = canvas.text().start(font, fontError) && canvas.text().prepare(firstPicture, fontError);
-  };
-  std::thread lookup;
-  if (kThreads)
-    lookup = std::thread(findFont);
-  else
-    findFont();
-  const bool opened = openWindow(screen, shape, error);
-  if (lookup.joinable()) lookup.join();
-  if (!opened) return false;
-  if (!textUp) error = fontError;
-  return textUp;
-}
-
-bool SdlHost::Impl::openOffscreenAndFont() {
-  const FontFile& font = gameFont(error);
-  if (font.path.empty()) return false;
-  return canvas.text().start(font, error) && canvas.text().check(firstPicture, error) &&
-         openOffscreen(screen, error);
-}
-
 bool SdlHost::start() {
   Impl& p = *impl_;
   if (p.started) return true;
   p.error.clear();
   p.closed = false;
-  const bool opened = p.kind == Kind::Window ? p.openWindowAndFont() : p.openOffscreenAndFont();
+  const bool opened = p.kind == Kind::Window
+                          ? openWindowAndFont(p.screen, p.shape, p.canvas.text(), p.firstPicture, p.error)
+                          : openOffscreenAndFont(p.screen, p.canvas.text(), p.firstPicture, p.error);
   if (!opened) {
     end();
     return false;
