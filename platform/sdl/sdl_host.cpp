@@ -1,73 +1,25 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
-#include <iostream>
-#include <thread>
 
 #include "platform/os/files.h"
-#include "platform/os/font_finder.h"
-#include "platform/os/process.h"
-#include "platform/os/screenshot_path.h"
-#include "platform/os/whole_file.h"
-#include "platform/pure/draw_list.h"
 #include "platform/pure/frame_pacer.h"
 #include "platform/pure/quote.h"
 #include "platform/sdl/live_input.h"
-#include "platform/sdl/practice_keys.h"
+#include "platform/sdl/practice_route.h"
+#include "platform/sdl/screen_opening.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_canvas.h"
+#include "platform/sdl/window_events.h"
+#include "platform/sdl/window_picture.h"
 
 namespace platform {
 
 namespace {
 
-// WebAssembly built without threads (the page) does the start-up's work in turn.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
-
-// How often an inactive window looks at its events and state while it waits.
-constexpr int kInactivePollMs = 20;
-
-// fontconfig's start parses every configuration file it has, so the lookup
-// is done once per process.
-const FontFile& gameFont(std::string& error) {
-  static std::optional<FontFile> found;
-  static std::string lookupError;
-  if (!found) found = findGameFont(lookupError);
-  if (found->path.empty()) error = lookupError;
-  return *found;
-}
-
-// Written bytes go to the end of a string; nothing else is asked of it.
-std::size_t appendToString(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
-  static_cast<std::string*>(stream->hidden.unknown.data1)
-      ->append(static_cast<const char*>(data), size * count);
-  return count;
-}
-
-Sint64 stringSize(SDL_RWops* stream) {
-  return static_cast<Sint64>(static_cast<std::string*>(stream->hidden.unknown.data1)->size());
-}
-
-// Only where the end is can be asked.
-Sint64 stringSeek(SDL_RWops* stream, Sint64 offset, int whence) {
-  if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return stringSize(stream);
-  return SDL_SetError("a PNG in memory is written from start to end");
-}
-
-std::size_t readNothing(SDL_RWops*, void*, std::size_t, std::size_t) {
-  return 0;
-}
-
-int freeStream(SDL_RWops* stream) {
-  SDL_FreeRW(stream);
-  return 0;
-}
+constexpr const char* kNotStarted = "the game has not started";
 
 }  // namespace
 
@@ -75,78 +27,50 @@ struct SdlHost::Impl {
   Kind kind;
   WindowShape shape;
   bool started = false;
-  bool screenshotWanted = false;
-  bool closed = false;
+  bool screenshotWanted = false;  // the screenshot key's: the next picture shown is saved
+  bool closed = false;            // by the player, or a stop request: the run ends
   bool inPage = false;
   std::string imageRoot;
-  std::string error;
+  std::string error;  // lastError()
   SdlScreen screen;
   SdlCanvas canvas;
   FramePacer pacer;
   LiveInput live;
-  // The window draws a pass's calls only when they differ from those on the
-  // screen, or the screen needs them again: a still picture costs nothing.
   std::vector<DrawCall> firstPicture;  // its texts are rendered while the window opens
-  DrawList frame;                      // this pass's calls
-  DrawList shown;                      // the calls of the picture on the screen
-  DrawList overlay, shownOverlay;      // and what is drawn over them
-  bool practiceKeys = false;
-  PracticeInput practice;
-  PracticeKeys practiceKeyTable;
-  bool rendered = false;  // the render target holds frame's picture (and the overlay)
-  bool renderedOverlay = false;
-  bool repaint = true;  // the window must be drawn again, even if frame is unchanged
+  WindowPicture picture;               // the window's, drawn at present time
+  PracticeRoute practice;
   long framesShown = 0;
 
   Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
-  bool openWindowAndFont();
-  bool openOffscreenAndFont();
   bool pumpWindow();
   bool handle(const SDL_Event& event);
-  void renderFrame(bool withOverlay = true);
   void presentWindow();
-  // The picture being drawn or shown, 640x480, with what is drawn over it or without.
-  std::vector<std::uint32_t> readPixels(bool withOverlay);
-  bool savePicture(SDL_RWops* out, bool withOverlay, std::string& error);
-  // The PNG of the picture, made in memory.
-  bool png(std::string& bytes, bool withOverlay, std::string& error);
-  bool saveTo(const std::string& path, bool withOverlay, std::string& error);
-  void saveScreenshotKey();
+  // The renderer with the picture being drawn or shown on its target, with
+  // what is drawn over it or without, for a screenshot; once started.
+  SDL_Renderer* shot(bool withOverlay);
 };
-
-// Draws this pass's calls on the render target, once.
-void SdlHost::Impl::renderFrame(bool withOverlay) {
-  if (rendered && renderedOverlay == withOverlay) return;
-  beginPicture(screen);
-  SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(screen.renderer);
-  frame.drawOn(canvas);
-  if (withOverlay) overlay.drawOn(canvas);
-  rendered = true;
-  renderedOverlay = withOverlay;
-}
 
 // Shows the last pass's picture if it changed, and waits for the next pass.
 void SdlHost::Impl::presentWindow() {
   // Before the first pass there is nothing to show: the window's first
   // picture is the first pass's, a black one would only delay it.
-  if (framesShown == 0 && frame.calls().empty()) {
+  if (framesShown == 0 && picture.empty()) {
     pacer.wait();
     return;
   }
-  const bool changed = repaint || !frame.sameAs(shown) || !overlay.sameAs(shownOverlay);
-  if (changed || screenshotWanted) renderFrame();
-  if (screenshotWanted) saveScreenshotKey();
+  const bool changed = picture.changed();
+  if (changed || screenshotWanted) picture.render(screen, canvas, true);
+  if (screenshotWanted) {
+    // The picture about to be shown, unscaled, with what is drawn over it.
+    screenshotWanted = false;
+    saveKeyScreenshot(screen.renderer);
+  }
   if (!changed) {
     if (!inPage) pacer.waitLoosely();
     return;
   }
-  showPicture(screen);
+  picture.show(screen);
   ++framesShown;
-  std::swap(shown, frame);
-  std::swap(shownOverlay, overlay);
-  rendered = false;
-  repaint = false;
   if (inPage) return;  // the page's frames pace it
   // The display's refresh paced this present; a skipped one waits a period from it.
   if (screen.pacing == Pacing::Vsync)
@@ -155,99 +79,21 @@ void SdlHost::Impl::presentWindow() {
     pacer.wait();
 }
 
-std::vector<std::uint32_t> SdlHost::Impl::readPixels(bool withOverlay) {
-  if (!started) return {};
-  if (kind == Kind::Window) renderFrame(withOverlay);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0);
-  if (SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
-                           kScreenWidth * 4) != 0)
-    return {};
-  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
-  return pixels;
-}
-
-// Writes the picture as a PNG to `out`, which is closed here.
-bool SdlHost::Impl::savePicture(SDL_RWops* out, bool withOverlay, std::string& error) {
-  std::vector<std::uint32_t> pixels = readPixels(withOverlay);
-  if (pixels.empty()) {
-    SDL_RWclose(out);
-    error = started ? std::string("cannot read the back buffer: ") + SDL_GetError()
-                    : std::string("the game has not started");
-    return false;
-  }
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kScreenWidth, kScreenHeight, 32,
-                                                         kScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
-  if (shot == nullptr) {
-    error = SDL_GetError();
-    SDL_RWclose(out);
-    return false;
-  }
-  const bool ok = IMG_SavePNG_RW(shot, out, 1) == 0;
-  SDL_FreeSurface(shot);
-  if (!ok) error = std::string("cannot make the PNG: ") + IMG_GetError();
-  return ok;
-}
-
-bool SdlHost::Impl::png(std::string& bytes, bool withOverlay, std::string& error) {
-  bytes.clear();
-  SDL_RWops* stream = SDL_AllocRW();
-  if (stream == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
-  stream->size = stringSize;
-  stream->seek = stringSeek;
-  stream->read = readNothing;
-  stream->write = appendToString;
-  stream->close = freeStream;
-  stream->hidden.unknown.data1 = &bytes;
-  if (!savePicture(stream, withOverlay, error)) return false;
-  if (bytes.empty()) {
-    error = "the picture could not be made";
-    return false;
-  }
-  return true;
-}
-
-// The picture as a PNG file, whole or not at all.
-bool SdlHost::Impl::saveTo(const std::string& path, bool withOverlay, std::string& error) {
-  std::string bytes;
-  if (!png(bytes, withOverlay, error)) {
-    error = quote::path(path) + ": " + error;
-    return false;
-  }
-  return writeWholeFile(path, bytes, error);
-}
-
-// The screenshot key's picture: the one about to be shown, unscaled, with
-// what is drawn over it.
-void SdlHost::Impl::saveScreenshotKey() {
-  screenshotWanted = false;
-  const std::string path = freshScreenshotPath();
-  std::string failure;
-  if (saveTo(path, true, failure))
-    std::cerr << "nupureo: screenshot saved to " << quote::path(path) << "\n";
-  else if (!failure.empty())
-    std::cerr << "nupureo: cannot save the screenshot: " << failure << "\n";
+SDL_Renderer* SdlHost::Impl::shot(bool withOverlay) {
+  if (kind == Kind::Window) picture.render(screen, canvas, withOverlay);
+  return screen.renderer;
 }
 
 // One event of the window; false when it closes the window. The window's own
 // keys are taken here and never reach the game.
 bool SdlHost::Impl::handle(const SDL_Event& event) {
   if (isClose(event, screen.window)) return false;
-  if (event.type == SDL_WINDOWEVENT) {
-    const Uint8 what = event.window.event;
-    if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
-        what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
-        what == SDL_WINDOWEVENT_MAXIMIZED)
-      repaint = true;
-  }
-  if (practiceKeys && practiceKeyTable.note(event, practice)) return true;
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) practice.held = 0;
+  if (needsRepaint(event)) picture.repaint();
+  if (practice.take(event)) return true;
   switch (windowKey(event)) {
     case WindowKey::Fullscreen:
       toggleFullscreen(screen);
-      repaint = true;
+      picture.repaint();
       return true;
     case WindowKey::Screenshot:
       screenshotWanted = true;
@@ -259,29 +105,18 @@ bool SdlHost::Impl::handle(const SDL_Event& event) {
   return true;
 }
 
-// Handles pending events; while the window is inactive, looks at them now
-// and then until it is active again. false once the window is closed.
+// Handles pending events, and waits while the window is inactive. false once
+// the window is closed.
 bool SdlHost::Impl::pumpWindow() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0)
-    if (!handle(event)) return false;
-  if (inPage || windowActive(screen.window)) return true;
-  while (!windowActive(screen.window)) {
-    // Polls and sleeps rather than waiting in SDL_WaitEventTimeout: a close
-    // that arrives during SDL's wait makes it send itself a wake-up on a
-    // second X connection to a window about to be destroyed, and Xlib ends
-    // the program on the BadWindow that follows. Polling also sees the state
-    // changes SDL settles a little after their events (a lost focus, for one).
-    while (SDL_PollEvent(&event) != 0)
-      if (!handle(event)) return false;
-    // A stop request ends the run at once, also while the game stands still.
-    if (!sleepUnlessStopped(kInactivePollMs)) return false;
+  const Pumped pumped =
+      pumpWindowEvents(screen.window, !inPage, [this](const SDL_Event& event) { return handle(event); });
+  if (pumped == Pumped::WasWaiting) {
+    // The game stood still; its next frame is due one period from now, and
+    // the window may have been covered meanwhile.
+    pacer.restart();
+    picture.repaint();
   }
-  // The game stood still; its next frame is due one period from now, and
-  // the window may have been covered meanwhile.
-  pacer.restart();
-  repaint = true;
-  return true;
+  return pumped != Pumped::Closed;
 }
 
 SdlHost::SdlHost(Kind kind, WindowShape shape) : impl_(std::make_unique<Impl>(kind, shape)) {}
@@ -290,45 +125,14 @@ SdlHost::~SdlHost() {
   end();
 }
 
-// The font is looked up and the first picture's texts rendered on a thread of
-// their own while the window opens and the window manager maps it: the game's
-// first picture needs both. Only once
-// the video has started: SDL may start a D-Bus helper process then, and a
-// process forked while another thread holds a lock of the allocator can hang.
-bool SdlHost::Impl::openWindowAndFont() {
-  if (!startWindowVideo(screen, error)) return false;
-  std::string fontError;
-  bool textUp = false;
-  auto findFont = [&] {
-    const FontFile& font = gameFont(fontError);
-    if (font.path.empty()) return;
-    textUp = canvas.text().start(font, fontError) && canvas.text().prepare(firstPicture, fontError);
-  };
-  std::thread lookup;
-  if (kThreads)
-    lookup = std::thread(findFont);
-  else
-    findFont();
-  const bool opened = openWindow(screen, shape, error);
-  if (lookup.joinable()) lookup.join();
-  if (!opened) return false;
-  if (!textUp) error = fontError;
-  return textUp;
-}
-
-bool SdlHost::Impl::openOffscreenAndFont() {
-  const FontFile& font = gameFont(error);
-  if (font.path.empty()) return false;
-  return canvas.text().start(font, error) && canvas.text().check(firstPicture, error) &&
-         openOffscreen(screen, error);
-}
-
 bool SdlHost::start() {
   Impl& p = *impl_;
   if (p.started) return true;
   p.error.clear();
   p.closed = false;
-  const bool opened = p.kind == Kind::Window ? p.openWindowAndFont() : p.openOffscreenAndFont();
+  const bool opened = p.kind == Kind::Window
+                          ? openWindowAndFont(p.screen, p.shape, p.canvas.text(), p.firstPicture, p.error)
+                          : openOffscreenAndFont(p.screen, p.canvas.text(), p.firstPicture, p.error);
   if (!opened) {
     end();
     return false;
@@ -397,7 +201,7 @@ void SdlHost::prepareFirstPicture(std::span<const DrawCall> calls) {
 std::optional<Bitmap> SdlHost::loadImage(const std::string& path) {
   Impl& p = *impl_;
   if (!p.started) {
-    p.error = "the game has not started";
+    p.error = kNotStarted;
     return std::nullopt;
   }
   std::filesystem::path file = utf8Path(path);
@@ -414,39 +218,42 @@ InputSource& SdlHost::liveInput() {
 }
 
 std::vector<std::uint32_t> SdlHost::readPixels() {
-  return impl_->readPixels(false);
+  if (!impl_->started) return {};
+  return readPicture(impl_->shot(false));
 }
 
 bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
-  return impl_->saveTo(pngPath, false, error);
+  if (!impl_->started) {
+    error = quote::path(pngPath) + ": " + kNotStarted;
+    return false;
+  }
+  return savePictureAs(impl_->shot(false), pngPath, error);
 }
 
 void SdlHost::setControls(const Controls& controls) {
   impl_->live.setControls(controls);
-  impl_->practiceKeyTable.setControls(controls);
+  impl_->practice.setControls(controls);
 }
 
 void SdlHost::setPracticeKeys(bool on) {
-  impl_->practiceKeys = on;
+  impl_->practice.setOn(on);
 }
 
 PracticeInput SdlHost::takePracticeInput() {
-  PracticeInput taken = impl_->practice;
-  impl_->practice.pressed.clear();
-  // A controller's, where the controls bind practice actions to its buttons.
-  const PracticeInput pad = impl_->live.gamepads().takePractice();
-  if (!impl_->practiceKeys) return taken;
-  taken.pressed.insert(taken.pressed.end(), pad.pressed.begin(), pad.pressed.end());
-  taken.held |= pad.held;
-  return taken;
+  return impl_->practice.take(impl_->live.gamepads());
 }
 
 Canvas& SdlHost::overlay() {
-  return impl_->overlay;
+  return impl_->picture.overlay();
 }
 
 bool SdlHost::screenshotPng(std::string& png, std::string& error) {
-  return impl_->png(png, false, error);
+  if (!impl_->started) {
+    png.clear();
+    error = kNotStarted;
+    return false;
+  }
+  return pictureAsPng(impl_->shot(false), png, error);
 }
 
 long SdlHost::framesShown() const {
@@ -474,9 +281,7 @@ void SdlHost::clear() {
   if (p.kind == Kind::Headless && !p.canvas.rasterising()) return;
   if (p.kind == Kind::Window) {
     // The window's picture is drawn at present time, from the pass's calls.
-    p.frame.clear();
-    p.overlay.clear();
-    p.rendered = false;
+    p.picture.clear();
     return;
   }
   SDL_SetRenderDrawColor(p.screen.renderer, 0, 0, 0, 255);
@@ -484,7 +289,7 @@ void SdlHost::clear() {
 }
 
 Canvas& SdlHost::canvas() {
-  if (impl_->kind == Kind::Window) return impl_->frame;
+  if (impl_->kind == Kind::Window) return impl_->picture.game();
   return impl_->canvas;
 }
 

@@ -289,15 +289,6 @@ void toggleFullscreen(SdlScreen& screen) {
   SDL_SetWindowFullscreen(screen.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-WindowKey windowKey(const SDL_Event& event) {
-  if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return WindowKey::None;
-  const SDL_Keysym& key = event.key.keysym;
-  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-  if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT) != 0)) return WindowKey::Fullscreen;
-  if (key.scancode == SDL_SCANCODE_F12) return WindowKey::Screenshot;
-  return WindowKey::None;
-}
-
 void closeScreen(SdlScreen& screen) {
   if (screen.picture != nullptr) SDL_DestroyTexture(screen.picture);
   if (screen.renderer != nullptr) SDL_DestroyRenderer(screen.renderer);
@@ -305,17 +296,6 @@ void closeScreen(SdlScreen& screen) {
   if (screen.window != nullptr) SDL_DestroyWindow(screen.window);
   if (screen.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   screen = SdlScreen{};
-}
-
-bool windowActive(SDL_Window* window) {
-  const Uint32 flags = SDL_GetWindowFlags(window);
-  return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0;
-}
-
-bool isClose(const SDL_Event& event, SDL_Window* window) {
-  if (event.type == SDL_QUIT) return true;
-  return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
-         event.window.windowID == SDL_GetWindowID(window);
 }
 
 }  // namespace platform

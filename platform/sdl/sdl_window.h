@@ -10,7 +10,6 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
-union SDL_Event;
 
 namespace platform {
 
@@ -54,17 +53,8 @@ void showPicture(SdlScreen& screen);
 // Between the window and desktop fullscreen.
 void toggleFullscreen(SdlScreen& screen);
 
-// Keys that work the window, never the game.
-enum class WindowKey { None, Fullscreen, Screenshot };
-// F11 or Alt+Enter: fullscreen; F12: screenshot. Only the first press, not its repeats.
-WindowKey windowKey(const SDL_Event& event);
 // A software renderer on an off-screen 640x480 surface.
 bool openOffscreen(SdlScreen& screen, std::string& error);
 void closeScreen(SdlScreen& screen);
-
-// Has the keyboard focus and is not minimised.
-bool windowActive(SDL_Window* window);
-// The event asks to close the program or this window.
-bool isClose(const SDL_Event& event, SDL_Window* window);
 
 }  // namespace platform
