@@ -54,6 +54,7 @@ void noteStop(int signal) {
   errno = saved;
 }
 
+#if !defined(__EMSCRIPTEN__)
 // After a stop request the lines still to be written get this long, in all,
 // to reach a reader that is slow but there; one that takes nothing more is
 // given up on.
@@ -64,6 +65,7 @@ long long nowMs() {
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
+#endif
 
 // Waits for `events` on fd (none when fd is -1) for at most `ms` (-1: no
 // limit): true when they came (or poll failed, which the call itself will
