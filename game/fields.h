@@ -1,11 +1,13 @@
 #pragma once
 // A record names its members once, in its static fields(): each member with
 // the name the trace gives it, in the trace's order, written (field) or kept
-// out of the trace (untraced). The trace writer and the save state's tests
-// walk these lists, so a record lists every member it has exactly once or
-// does not compile (see listsEachMemberOnce).
+// out of the trace (untraced). The trace writer, the held-by-value check and
+// the save state's tests walk these lists, so a record lists every member it
+// has exactly once or does not compile (see listsEachMemberOnce).
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -126,6 +128,54 @@ constexpr bool listsEachMemberOnce() {
       },
       list);
   return count == memberCount<T>() && pairs == count;
+}
+
+// Held by value: a copy of a T holds the whole of it, and nothing of it is
+// elsewhere. Numbers, enums, arrays and optionals of such values, and records
+// whose every listed member is such a value; nothing else (no pointer, smart
+// pointer, reference, container or function, which hold their value
+// elsewhere or share it).
+template <class T>
+constexpr bool heldByValue();
+
+namespace detail {
+
+template <class T>
+struct ByValue {
+  static constexpr bool value() {
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+      return true;
+    } else if constexpr (Listed<T>) {
+      if constexpr (!listsEachMemberOnce<T>()) {
+        return false;
+      } else {
+        bool all = true;
+        forEachField<T>([&](const auto& field) {
+          all = all && heldByValue<typename std::remove_cvref_t<decltype(field)>::Value>();
+        });
+        return all;
+      }
+    } else {
+      return false;
+    }
+  }
+};
+
+template <class T, std::size_t N>
+struct ByValue<std::array<T, N>> {
+  static constexpr bool value() { return heldByValue<T>(); }
+};
+
+template <class T>
+struct ByValue<std::optional<T>> {
+  static constexpr bool value() { return heldByValue<T>(); }
+};
+
+}  // namespace detail
+
+template <class T>
+constexpr bool heldByValue() {
+  return detail::ByValue<std::remove_cv_t<T>>::value();
 }
 
 }  // namespace record
