@@ -2,8 +2,14 @@
 // The plain records of one play-through. Positions are image centres in screen
 // pixels; sizes are the sizes of the images the objects were built from, and
 // image is the handle they are drawn with.
+//
+// Each record's fields() is what the trace holds of it, in the trace's order.
+// No image handle is traced: a trace's draws name each image by its file.
 
 #include <array>
+#include <tuple>
+
+#include "game/fields.h"
 
 struct Player {
   int x = 0, y = 0;
@@ -15,7 +21,16 @@ struct Player {
   double fallSpeed = 0.0;  // pixels per tick, downward positive
 
   bool operator==(const Player&) const = default;
+
+  static constexpr auto fields() {
+    using namespace record;
+    return std::tuple(field("x", &Player::x), field("y", &Player::y), field("width", &Player::width),
+                      field("height", &Player::height), field("onGround", &Player::onGround),
+                      field("finished", &Player::finished), field("jumpTimer", &Player::jumpTimer),
+                      field("fallSpeed", &Player::fallSpeed), untraced("image", &Player::image));
+  }
 };
+static_assert(record::listsEachMemberOnce<Player>());
 
 struct Ball {
   int x = 0, y = 0;
@@ -25,7 +40,15 @@ struct Ball {
   int image = -1;
 
   bool operator==(const Ball&) const = default;
+
+  static constexpr auto fields() {
+    using namespace record;
+    return std::tuple(field("x", &Ball::x), field("y", &Ball::y), field("vx", &Ball::vx),
+                      field("vy", &Ball::vy), field("width", &Ball::width), field("height", &Ball::height),
+                      field("inactive", &Ball::inactive), untraced("image", &Ball::image));
+  }
 };
+static_assert(record::listsEachMemberOnce<Ball>());
 
 struct Block {
   int x = 0, y = 0;
@@ -34,7 +57,15 @@ struct Block {
   bool hidden = false;
 
   bool operator==(const Block&) const = default;
+
+  static constexpr auto fields() {
+    using namespace record;
+    return std::tuple(field("x", &Block::x), field("y", &Block::y), field("width", &Block::width),
+                      field("height", &Block::height), field("hidden", &Block::hidden),
+                      untraced("image", &Block::image));
+  }
 };
+static_assert(record::listsEachMemberOnce<Block>());
 
 struct GreenBlock {
   bool active = false;
@@ -43,7 +74,15 @@ struct GreenBlock {
   int width = 0, height = 0;
 
   bool operator==(const GreenBlock&) const = default;
+
+  static constexpr auto fields() {
+    using namespace record;
+    return std::tuple(field("active", &GreenBlock::active), field("x", &GreenBlock::x),
+                      field("y", &GreenBlock::y), untraced("image", &GreenBlock::image),
+                      untraced("width", &GreenBlock::width), untraced("height", &GreenBlock::height));
+  }
 };
+static_assert(record::listsEachMemberOnce<GreenBlock>());
 
 constexpr int kGreenBlockCount = 5;
 
@@ -56,4 +95,13 @@ struct Cursor {
   int chargeBar = 0;
 
   bool operator==(const Cursor&) const = default;
+
+  static constexpr auto fields() {
+    using namespace record;
+    return std::tuple(field("x", &Cursor::x), field("y", &Cursor::y), field("width", &Cursor::width),
+                      field("height", &Cursor::height), field("charge", &Cursor::charge),
+                      field("chargeBar", &Cursor::chargeBar), field("greens", &Cursor::greens),
+                      untraced("image", &Cursor::image));
+  }
 };
+static_assert(record::listsEachMemberOnce<Cursor>());

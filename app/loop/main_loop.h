@@ -3,13 +3,26 @@
 // screen and play.
 
 #include <optional>
+#include <tuple>
 
+#include "game/fields.h"
 #include "game/game.h"
 #include "game/images.h"
 #include "game/texts.h"
 #include "platform/canvas.h"
 #include "platform/host.h"
 #include "platform/input.h"
+
+// The font is the platform's record: its list is kept here, beside the one
+// record that holds it.
+template <>
+struct record::Fields<platform::Font> {
+  static constexpr auto list() {
+    return std::tuple(record::field("size", &platform::Font::size),
+                      record::field("thickness", &platform::Font::thickness));
+  }
+};
+static_assert(record::listsEachMemberOnce<platform::Font>());
 
 enum class Mode { Title, Play };
 
@@ -22,7 +35,18 @@ struct LoopState {
   long pass = 0;        // passes run so far: the number of the next one
 
   bool operator==(const LoopState&) const = default;
+
+  // A trace line is the state after a pass, in this order: the pass's own
+  // number (one less than `pass` then), the mode (1 on the title, 0 in
+  // play), the game (null when there is none). The font shows in the
+  // line's draws.
+  static constexpr auto fields() {
+    using namespace record;
+    return std::tuple(field("pass", &LoopState::pass), field("mode", &LoopState::mode),
+                      field("game", &LoopState::game), untraced("font", &LoopState::font));
+  }
 };
+static_assert(record::listsEachMemberOnce<LoopState>());
 
 class MainLoop {
  public:

@@ -5,7 +5,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 // Doubles keep the number text the traces have always had: this is the
 // Grisu2 formatter behind nlohmann::json's dump(). RapidJSON's own Grisu2
@@ -34,118 +39,40 @@ void number(JsonWriter& json, double value) {
   json.RawValue(digits, static_cast<rapidjson::SizeType>(end - digits), rapidjson::kNumberType);
 }
 
-// Keys are literals: their length is known here.
-template <std::size_t N>
-void key(JsonWriter& json, const char (&name)[N]) {
-  json.Key(name, N - 1);
+void key(JsonWriter& json, std::string_view name) {
+  json.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
 }
-// One "key":value member.
-template <std::size_t N>
-void put(JsonWriter& json, const char (&name)[N], int value) {
-  key(json, name);
+
+// A value of the game's records, as the records' lists give them: an object
+// of their traced fields, in order.
+void write(JsonWriter& json, int value) {
   json.Int(value);
 }
-template <std::size_t N>
-void put(JsonWriter& json, const char (&name)[N], bool value) {
-  key(json, name);
+void write(JsonWriter& json, bool value) {
   json.Bool(value);
 }
-template <std::size_t N>
-void put(JsonWriter& json, const char (&name)[N], double value) {
-  key(json, name);
+void write(JsonWriter& json, double value) {
   number(json, value);
 }
+template <class T, std::size_t N>
+void write(JsonWriter& json, const std::array<T, N>& values);
+template <record::Listed Record>
+void write(JsonWriter& json, const Record& value);
 
-void write(JsonWriter& json, const Player& p) {
-  json.StartObject();
-  put(json, "x", p.x);
-  put(json, "y", p.y);
-  put(json, "width", p.width);
-  put(json, "height", p.height);
-  put(json, "onGround", p.onGround);
-  put(json, "finished", p.finished);
-  put(json, "jumpTimer", p.jumpTimer);
-  put(json, "fallSpeed", p.fallSpeed);
-  json.EndObject();
-}
-
-void write(JsonWriter& json, const Cursor& c) {
-  json.StartObject();
-  put(json, "x", c.x);
-  put(json, "y", c.y);
-  put(json, "width", c.width);
-  put(json, "height", c.height);
-  put(json, "charge", c.charge);
-  put(json, "chargeBar", c.chargeBar);
-  key(json, "greens");
+template <class T, std::size_t N>
+void write(JsonWriter& json, const std::array<T, N>& values) {
   json.StartArray();
-  for (const GreenBlock& g : c.greens) {
-    json.StartObject();
-    put(json, "active", g.active);
-    put(json, "x", g.x);
-    put(json, "y", g.y);
-    json.EndObject();
-  }
-  json.EndArray();
-  json.EndObject();
-}
-
-void write(JsonWriter& json, const Ball& b) {
-  json.StartObject();
-  put(json, "x", b.x);
-  put(json, "y", b.y);
-  put(json, "vx", b.vx);
-  put(json, "vy", b.vy);
-  put(json, "width", b.width);
-  put(json, "height", b.height);
-  put(json, "inactive", b.inactive);
-  json.EndObject();
-}
-
-void write(JsonWriter& json, const Block& b) {
-  json.StartObject();
-  put(json, "x", b.x);
-  put(json, "y", b.y);
-  put(json, "width", b.width);
-  put(json, "height", b.height);
-  put(json, "hidden", b.hidden);
-  json.EndObject();
-}
-
-template <std::size_t N>
-void write(JsonWriter& json, const std::array<Block, N>& blocks) {
-  json.StartArray();
-  for (const Block& b : blocks) write(json, b);
+  for (const T& value : values) write(json, value);
   json.EndArray();
 }
 
-void write(JsonWriter& json, const Work& w) {
+template <record::Listed Record>
+void write(JsonWriter& json, const Record& value) {
   json.StartObject();
-  put(json, "ballX", w.ballX);
-  put(json, "ballY", w.ballY);
-  put(json, "blockX", w.blockX);
-  put(json, "blockY", w.blockY);
-  put(json, "blockW", w.blockW);
-  put(json, "blockH", w.blockH);
-  put(json, "greenX", w.greenX);
-  put(json, "greenY", w.greenY);
-  put(json, "playerX", w.playerX);
-  put(json, "playerY", w.playerY);
-  put(json, "specialX", w.specialX);
-  put(json, "specialY", w.specialY);
-  json.EndObject();
-}
-
-void write(JsonWriter& json, const Sizes& s) {
-  json.StartObject();
-  put(json, "ballW", s.ballW);
-  put(json, "ballH", s.ballH);
-  put(json, "greenW", s.greenW);
-  put(json, "greenH", s.greenH);
-  put(json, "playerW", s.playerW);
-  put(json, "playerH", s.playerH);
-  put(json, "specialW", s.specialW);
-  put(json, "specialH", s.specialH);
+  record::forEachTraced<Record>([&](const auto& field) {
+    key(json, field.name);
+    write(json, value.*field.member);
+  });
   json.EndObject();
 }
 
@@ -191,6 +118,48 @@ class Kept {
   JsonWriter writer_{text_};
 };
 
+// How a part of the game goes into the line. Most are written each pass;
+// the blocks, the special blocks and the sizes keep their text, and each
+// ball its own, for they seldom change.
+template <class Part>
+struct Slot {
+  void put(JsonWriter& json, rapidjson::StringBuffer&, const Part& part) { write(json, part); }
+};
+template <std::size_t N>
+struct Slot<std::array<Block, N>> : Kept<std::array<Block, N>> {};
+template <>
+struct Slot<Sizes> : Kept<Sizes> {};
+template <std::size_t N>
+struct Slot<std::array<Ball, N>> {
+  std::array<Kept<Ball>, N> balls;
+  void put(JsonWriter& json, rapidjson::StringBuffer& buffer, const std::array<Ball, N>& part) {
+    json.StartArray();
+    for (std::size_t i = 0; i < N; ++i) balls[i].put(json, buffer, part[i]);
+    json.EndArray();
+  }
+};
+
+// A slot for each field of Game's list.
+template <class List>
+struct SlotsOf;
+template <class... Field>
+struct SlotsOf<std::tuple<Field...>> {
+  using Type = std::tuple<Slot<typename Field::Value>...>;
+};
+using GameSlots = SlotsOf<decltype(record::Fields<Game>::list())>::Type;
+
+// No two traced members of the loop's state are of one type.
+constexpr bool tracedTypesDiffer() {
+  int matches = 0, traced = 0;
+  record::forEachTraced<LoopState>([&](const auto& a) {
+    ++traced;
+    record::forEachTraced<LoopState>(
+        [&](const auto& b) { matches += std::is_same_v<decltype(a), decltype(b)> ? 1 : 0; });
+  });
+  return matches == traced;
+}
+static_assert(tracedTypesDiffer(), "the line finds each member of the loop's state by its type");
+
 }  // namespace
 
 // The line, the drawn text being checked and the kept parts, each in a
@@ -200,30 +169,47 @@ struct Writer::Json {
   JsonWriter out{line};
   rapidjson::StringBuffer text;
   CheckingWriter checked{text};
-  std::array<Kept<Ball>, kBallCount> balls;
-  Kept<std::array<Block, kBlockCount>> blocks;
-  Kept<std::array<Block, kSpecialCount>> specials;
-  Kept<Sizes> sizes;
+  GameSlots slots;
 
+  // The game by its list, each part through its slot.
   void game(const Game& game) {
     out.StartObject();
-    key(out, "player");
-    write(out, game.player);
-    key(out, "cursor");
-    write(out, game.cursor);
-    key(out, "balls");
-    out.StartArray();
-    for (std::size_t i = 0; i < game.balls.size(); ++i) balls[i].put(out, line, game.balls[i]);
-    out.EndArray();
-    key(out, "blocks");
-    blocks.put(out, line, game.blocks);
-    key(out, "specials");
-    specials.put(out, line, game.specials);
-    key(out, "work");
-    write(out, game.work);
-    key(out, "sizes");
-    sizes.put(out, line, game.sizes);
+    parts(game, std::make_index_sequence<std::tuple_size_v<GameSlots>>{});
     out.EndObject();
+  }
+  template <std::size_t... I>
+  void parts(const Game& game, std::index_sequence<I...>) {
+    static constexpr auto fields = record::Fields<Game>::list();
+    (part(game, std::get<I>(fields), std::get<I>(slots)), ...);
+  }
+  template <class Field, class PartSlot>
+  void part(const Game& game, const Field& field, PartSlot& slot) {
+    if constexpr (Field::traced) {
+      key(out, field.name);
+      slot.put(out, line, game.*field.member);
+    }
+  }
+
+  // The loop's state after a pass, by its list: each traced member's value
+  // is found by its type, which no other traced member has.
+  struct After {
+    long pass;
+    Mode mode;
+    const Game* game;
+  };
+  void state(const After& after) {
+    record::forEachTraced<LoopState>([&](const auto& field) {
+      key(out, field.name);
+      value(after, field.member);
+    });
+  }
+  void value(const After& after, long LoopState::*) { out.Int64(after.pass); }
+  void value(const After& after, Mode LoopState::*) { out.Int(after.mode == Mode::Title ? 1 : 0); }
+  void value(const After& after, std::optional<Game> LoopState::*) {
+    if (after.game != nullptr)
+      game(*after.game);
+    else
+      out.Null();
   }
 
   void drawnText(const std::string& value) {
@@ -295,14 +281,7 @@ std::string_view Writer::line(long pass, Mode mode, const Game* game,
   json_->line.Clear();
   out.Reset(json_->line);
   out.StartObject();
-  key(out, "pass");
-  out.Int64(pass);
-  put(out, "mode", mode == Mode::Title ? 1 : 0);
-  key(out, "game");
-  if (game != nullptr)
-    json_->game(*game);
-  else
-    out.Null();
+  json_->state({pass, mode, game});
   if (draws != nullptr) {
     key(out, "draws");
     drawList(*draws);

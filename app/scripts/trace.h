@@ -2,6 +2,8 @@
 // The per-pass state trace: one JSON object per line,
 // {"pass":K,"mode":M,"game":G} with mode 1 on the title and 0 in play, game
 // null when there is no play-through, and optionally the pass's "draws".
+// The keys and their order are the records' lists of fields (LoopState's,
+// Game's and those of the records it holds; see game/fields.h).
 // Every committed replay's trace is compared byte for byte, so the text (key
 // order, number forms, escapes) stays exactly what it has always been.
 

@@ -1,19 +1,30 @@
 // The shape of the sources: one direction of dependency between the folders,
 // a simulation that sees nothing of SDL or the shell, a platform whose
-// folders each hold one concern, each class in one folder, and no owning raw
-// pointers where the game's state lives.
+// folders each hold one concern, each class in one folder, a game state held
+// by value, and no new or delete outside the platform.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#include "app/loop/main_loop.h"
+#include "game/fields.h"
+#include "game/game.h"
 
 namespace {
 
@@ -330,7 +341,76 @@ TEST(Layers, EveryClassIsDefinedInTheFolderThatDeclaresIt) {
   }
 }
 
+// A copy of the game, or of the loop's state, is the whole of it: nowhere in
+// their field trees (every record's members, as its list has them) is a
+// pointer, a smart pointer, a reference, a view, or anything that keeps its
+// value on the heap. What is allowed: numbers, enums (Mode), std::array and
+// std::optional (the loop state's optional Game holds its game inside) of
+// such values, and records whose list holds every member (the game's, and
+// the title's platform::Font, listed beside LoopState).
+static_assert(record::heldByValue<Game>());
+static_assert(record::heldByValue<LoopState>());
+
+// A record of two members, the second of type T.
+template <class T>
+struct With {
+  int a = 0;
+  T b{};
+  static constexpr auto fields() {
+    return std::tuple(record::field("a", &With::a), record::field("b", &With::b));
+  }
+};
+
+// One whose list leaves a member out.
+struct HalfListed {
+  int a = 0;
+  int* b = nullptr;
+  static constexpr auto fields() { return std::tuple(record::field("a", &HalfListed::a)); }
+};
+
+int somewhere = 0;
+// A reference cannot be listed at all.
+struct WithReference {
+  int a = 0;
+  int& b = somewhere;
+  static constexpr auto fields() { return std::tuple(record::field("a", &WithReference::a)); }
+};
+
 TEST(Layers, StateIsHeldByValue) {
+  EXPECT_TRUE(record::heldByValue<Game>());
+  EXPECT_TRUE(record::heldByValue<LoopState>());
+  // What the check must take, and refuse, anywhere in the tree.
+  const std::pair<const char*, bool> taken[] = {
+      {"numbers", record::heldByValue<With<double>>()},
+      {"an enum", record::heldByValue<With<Mode>>()},
+      {"an optional array of listed records",
+       record::heldByValue<With<std::optional<std::array<With<bool>, 3>>>>()},
+  };
+  for (const auto& [what, held] : taken) EXPECT_TRUE(held) << what;
+  const std::pair<const char*, bool> refused[] = {
+      {"a pointer", record::heldByValue<With<int*>>()},
+      {"a pointer to a record", record::heldByValue<With<const Game*>>()},
+      {"a member pointer", record::heldByValue<With<int Game::*>>()},
+      {"std::unique_ptr", record::heldByValue<With<std::unique_ptr<int>>>()},
+      {"std::shared_ptr", record::heldByValue<With<std::shared_ptr<Game>>>()},
+      {"std::vector", record::heldByValue<With<std::vector<int>>>()},
+      {"std::string", record::heldByValue<With<std::string>>()},
+      {"std::string_view", record::heldByValue<With<std::string_view>>()},
+      {"std::span", record::heldByValue<With<std::span<int>>>()},
+      {"std::map", record::heldByValue<With<std::map<int, int>>>()},
+      {"std::function", record::heldByValue<With<std::function<void()>>>()},
+      {"a pointer in an array", record::heldByValue<With<std::array<int*, 2>>>()},
+      {"a pointer in an optional", record::heldByValue<With<std::optional<int*>>>()},
+      {"a pointer in a listed record", record::heldByValue<With<std::array<With<char*>, 2>>>()},
+      {"a record without a list", record::heldByValue<With<std::pair<int, int>>>()},
+      {"a record whose list leaves a member out", record::heldByValue<HalfListed>()},
+      {"a reference", record::heldByValue<WithReference>()},
+  };
+  for (const auto& [what, held] : refused) EXPECT_FALSE(held) << what;
+}
+
+// Memory is owned by containers and smart pointers, not by hand.
+TEST(Layers, NoNewOrDeleteOutsideThePlatform) {
   const std::regex owning(R"re(\bnew\s+[A-Za-z_]|\bdelete\s*(\[\s*\])?\s*[A-Za-z_(*])re");
   for (const Source& s : sources()) {
     if (s.folder == "platform") continue;

@@ -15,8 +15,12 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "app/loop/title.h"
+#include "game/fields.h"
 #include "game/texts.h"
 #include "play/tick.h"
 #include "tests/support/sim.h"
@@ -216,6 +220,62 @@ TEST(TraceWriter, WritesEveryDoubleAsTheReference) {
   game.player.fallSpeed = 1.7999999999999998;
   EXPECT_EQ(w.fast.line(pass, Mode::Play, &game, nullptr),
             w.reference.line(pass, Mode::Play, &game, nullptr));
+}
+
+// Calls visit(leaf, path, traced) for every number and flag in value's tree,
+// by the records' lists; traced when the trace writes it and the records
+// that hold it.
+template <class T, class Visit>
+void eachLeaf(T& value, const std::string& path, bool traced, Visit& visit) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    visit(value, path, traced);
+  } else if constexpr (record::Listed<T>) {
+    record::forEachField<T>([&](const auto& field) {
+      eachLeaf(value.*field.member, path + "." + std::string(field.name),
+               traced && std::remove_cvref_t<decltype(field)>::traced, visit);
+    });
+  } else {
+    for (std::size_t i = 0; i < value.size(); ++i)
+      eachLeaf(value[i], path + "[" + std::to_string(i) + "]", traced, visit);
+  }
+}
+
+// The numbers and flags in a JSON value.
+int leavesIn(const nlohmann::json& value) {
+  if (!value.is_structured()) return 1;
+  int leaves = 0;
+  for (const nlohmann::json& part : value) leaves += leavesIn(part);
+  return leaves;
+}
+
+// Each member the lists call traced changes the line where the reference
+// writes it, and a member they leave out changes nothing; between them they
+// are every value of the line's game.
+TEST(TraceWriter, WritesEveryTracedMemberAndNoOther) {
+  Writers w;
+  Game game = makeGame(w.table);
+  const std::string plain(w.fast.line(5, Mode::Play, &game, nullptr));
+  std::vector<std::string> unlikeTheReference, notWritten, writtenThoughUntraced;
+  int traced = 0;
+  auto visit = [&](auto& leaf, const std::string& path, bool written) {
+    const auto was = leaf;
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(leaf)>, bool>)
+      leaf = !leaf;
+    else
+      leaf = leaf + 77;
+    const std::string line(w.fast.line(5, Mode::Play, &game, nullptr));
+    if (line != w.reference.line(5, Mode::Play, &game, nullptr)) unlikeTheReference.push_back(path);
+    if (written && line == plain) notWritten.push_back(path);
+    if (!written && line != plain) writtenThoughUntraced.push_back(path);
+    leaf = was;
+    traced += written ? 1 : 0;
+  };
+  eachLeaf(game, "game", true, visit);
+  EXPECT_EQ(unlikeTheReference, std::vector<std::string>{});
+  EXPECT_EQ(notWritten, std::vector<std::string>{});
+  EXPECT_EQ(writtenThoughUntraced, std::vector<std::string>{});
+  EXPECT_EQ(w.fast.line(5, Mode::Play, &game, nullptr), plain);
+  EXPECT_EQ(traced, leavesIn(nlohmann::json::parse(plain)["game"]));
 }
 
 // Every text the game draws, and strings no JSON writer may get wrong.
