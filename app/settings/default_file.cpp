@@ -14,13 +14,13 @@
 #include "platform/os/whole_file.h"
 #include "platform/pure/quote.h"
 
-using platform::GameAction;
-using platform::PracticeAction;
 using settings_file::bound;
 using settings_file::Bounded;
 using settings_file::kCursor;
+using settings_file::Kind;
+using settings_file::listed;
 using settings_file::number;
-using settings_file::tomlList;
+using settings_file::windowsOwnKeys;
 
 namespace {
 
@@ -37,18 +37,36 @@ const char* kHeader =
     "# this file (--scale, --fullscreen, --lang), and so does NUPUREO_LANG.\n"
     "# Every entry and name: docs/playing.md, \"Settings file\".\n";
 
+// The entries of one of the tables that bind actions, each action's with its
+// default; the keys' say what the action does.
+std::string entries(Kind kind) {
+  const platform::Controls controls = platform::defaultControls();
+  std::string out;
+  for (const platform::Action& action : settings_file::actionsOf(kind)) {
+    const platform::Binding& binding =
+        settings_file::ofPractice(kind) ? controls.practice[action.index] : controls.game[action.index];
+    out += std::string(action.name) + " = " +
+           settings_file::tomlList(settings_file::ofButtons(kind) ? binding.buttons : binding.keys);
+    if (!settings_file::ofButtons(kind)) out += "  # " + std::string(action.what);
+    out += "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string defaultSettingsText() {
-  const platform::Controls c = platform::defaultControls();
   const platform::CursorFeel feel;
+  const std::string switches =
+      listed(platform::keyLabels(platform::actionOf(platform::WindowAction::Fullscreen).keys), "or");
   std::string out = kHeader;
   out +=
       "\n[display]\n"
       "# The window's size: 1 to 8 times 640x480, or \"auto\", the largest that fits the\n"
       "# desktop (--scale). Default 1.\n"
-      "scale = 1\n"
-      "# Start in fullscreen (--fullscreen); F11 or Alt+Enter switches. Default false.\n"
+      "scale = 1\n";
+  out += "# Start in fullscreen (--fullscreen); " + switches + " switches. Default false.\n";
+  out +=
       "fullscreen = false\n"
       "# The title's and the help lines' language: \"ja\", the original Japanese, or\n"
       "# \"en\", English (--lang, NUPUREO_LANG). Default \"ja\".\n"
@@ -64,21 +82,11 @@ std::string defaultSettingsText() {
       "# The keyboard keys of each action, a list: none, one or several. Names are\n"
       "# SDL's, any case: \"A\" to \"Z\", \"0\" to \"9\", \"Space\", \"Return\", \"Escape\",\n"
       "# \"Backspace\", \"Tab\", \"Left\", \"Right\", \"Up\", \"Down\", \"Left Shift\",\n"
-      "# \"Right Ctrl\", \"Keypad Enter\", \"F1\" … (F11 and F12 are the game's own).\n"
-      "# A key given to two actions stays with the first and is warned about.\n";
-  const char* gameWhat[platform::kGameActions] = {
-      "walk left",
-      "walk right",
-      "jump (while standing)",
-      "jump too",
-      "remove every green foothold",
-      "start a play-through on the title screen",
-      "end the play-through, back to the title",
-      "place a green foothold at the cursor (the left mouse button does too)",
-      "the stick moves the cursor slower while it is held"};
-  for (std::size_t i = 0; i < platform::kGameActions; ++i)
-    out += platform::nameOf(static_cast<GameAction>(i)) + std::string(" = ") + tomlList(c.game[i].keys) +
-           "  # " + gameWhat[i] + "\n";
+      "# \"Right Ctrl\", \"Keypad Enter\", \"F1\" … (";
+  out += windowsOwnKeys() +
+         " are the game's own).\n"
+         "# A key given to two actions stays with the first and is warned about.\n";
+  out += entries(Kind::Keys);
   out +=
       "\n[buttons]\n"
       "# The controller's buttons of each action, as SDL names them: \"a\", \"b\", \"x\",\n"
@@ -88,39 +96,17 @@ std::string defaultSettingsText() {
       "# \"leftx+\", \"lefty-\", \"lefty+\", \"rightx-\", \"rightx+\", \"righty-\", \"righty+\";\n"
       "# and the triggers \"lefttrigger\", \"righttrigger\". (The right stick moves the\n"
       "# cursor as [cursor] says.)\n";
-  for (std::size_t i = 0; i < platform::kGameActions; ++i)
-    out += platform::nameOf(static_cast<GameAction>(i)) + std::string(" = ") + tomlList(c.game[i].buttons) +
-           "\n";
+  out += entries(Kind::Buttons);
   out +=
       "\n[practice_keys]\n"
       "# The practice mode's keys (--practice), from the same keyboard as [keys]: a\n"
       "# name may start with \"Shift+\", which is another key than the name alone.\n";
-  const char* practiceWhat[platform::kPracticeActions] = {"save the game to slot 1",
-                                                          "to slot 2",
-                                                          "to slot 3",
-                                                          "to slot 4",
-                                                          "load slot 1",
-                                                          "load slot 2",
-                                                          "load slot 3",
-                                                          "load slot 4",
-                                                          "undo the last load (or restart, or stage select)",
-                                                          "rewind while held",
-                                                          "pause, and go on",
-                                                          "step one pass (held: at the current speed)",
-                                                          "slow motion: 50, 25, 12.5 %",
-                                                          "back up to full speed",
-                                                          "restart the current stage",
-                                                          "go to the next stage"};
-  for (std::size_t i = 0; i < platform::kPracticeActions; ++i)
-    out += platform::nameOf(static_cast<PracticeAction>(i)) + std::string(" = ") +
-           tomlList(c.practice[i].keys) + "  # " + practiceWhat[i] + "\n";
+  out += entries(Kind::PracticeKeys);
   out +=
       "\n[practice_buttons]\n"
       "# The same actions on the controller's buttons (names as in [buttons]), none\n"
       "# by default: a button given here is taken from the game's action that has it.\n";
-  for (std::size_t i = 0; i < platform::kPracticeActions; ++i)
-    out += platform::nameOf(static_cast<PracticeAction>(i)) + std::string(" = ") +
-           tomlList(c.practice[i].buttons) + "\n";
+  out += entries(Kind::PracticeButtons);
   return out;
 }
 

@@ -48,4 +48,34 @@ std::string tomlList(const std::vector<std::string>& names) {
   return out + "]";
 }
 
+std::string listed(const std::vector<std::string>& items, std::string_view last) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == items.size() ? " " + std::string(last) + " " : ", ") + items[i];
+  return out;
+}
+
+namespace {
+
+bool alone(std::string_view key) {
+  return platform::chordOf(key).modifier.empty();
+}
+
+}  // namespace
+
+const platform::Action* windowActionOf(std::string_view key) {
+  for (const platform::Action& action : platform::actionsOf(platform::ActionKind::Window))
+    for (const char* own : action.keys)
+      if (alone(own) && lower(own) == lower(key)) return &action;
+  return nullptr;
+}
+
+std::string windowsOwnKeys() {
+  std::vector<std::string> keys;
+  for (const platform::Action& action : platform::actionsOf(platform::ActionKind::Window))
+    for (const char* own : action.keys)
+      if (alone(own)) keys.push_back(own);
+  return listed(keys, "and");
+}
+
 }  // namespace settings_file

@@ -48,6 +48,11 @@ constexpr bool ofPractice(Kind kind) {
 constexpr bool ofButtons(Kind kind) {
   return kind == Kind::Buttons || kind == Kind::PracticeButtons;
 }
+// The actions whose entries the table of this kind holds.
+constexpr platform::ActionRows actionsOf(Kind kind) {
+  return platform::actionsOf(ofPractice(kind) ? platform::ActionKind::Practice : platform::ActionKind::Game);
+}
+
 struct Section {
   const char* table;
   Kind kind;
@@ -65,5 +70,14 @@ std::string lower(std::string_view text);
 // A TOML basic string, and a list of them.
 std::string tomlString(std::string_view text);
 std::string tomlList(const std::vector<std::string>& names);
+
+// "a, b and c", "a or b": the items as a sentence lists them, `last` before the last.
+std::string listed(const std::vector<std::string>& items, std::string_view last);
+
+// The window's action that takes this key whatever else is held (F11, F12),
+// in any case, or nullptr: no action of the file's may have such a key.
+const platform::Action* windowActionOf(std::string_view key);
+// Those keys, "F11 and F12", as a sentence names them.
+std::string windowsOwnKeys();
 
 }  // namespace settings_file

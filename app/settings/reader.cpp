@@ -20,8 +20,7 @@
 #include "platform/pure/quote.h"
 #include "platform/sdl/control_names.h"
 
-using platform::GameAction;
-using platform::PracticeAction;
+using settings_file::actionsOf;
 using settings_file::bound;
 using settings_file::Bounded;
 using settings_file::kBindingTables;
@@ -36,6 +35,7 @@ using settings_file::Section;
 using settings_file::tomlList;
 using settings_file::TooDeep;
 using settings_file::tooDeep;
+using settings_file::windowActionOf;
 
 namespace {
 
@@ -218,15 +218,12 @@ class Reader {
 
   static std::string actionNames(Kind kind) {
     std::string out;
-    const std::size_t count = ofPractice(kind) ? platform::kPracticeActions : platform::kGameActions;
-    for (std::size_t i = 0; i < count; ++i) out += (i > 0 ? ", " : "") + std::string(actionName(kind, i));
+    for (const platform::Action& action : actionsOf(kind))
+      out += (out.empty() ? "" : ", ") + std::string(action.name);
     return out;
   }
 
-  static const char* actionName(Kind kind, std::size_t action) {
-    return ofPractice(kind) ? platform::nameOf(static_cast<PracticeAction>(action))
-                            : platform::nameOf(static_cast<GameAction>(action));
-  }
+  static const char* actionName(Kind kind, std::size_t action) { return actionsOf(kind)[action].name; }
 
   std::vector<std::string>& slot(Kind kind, std::size_t action) {
     platform::Controls& c = settings_.controls;
@@ -244,8 +241,8 @@ class Reader {
              kDocs + " lists them)";
     }
     const std::string bare = platform::splitShift(name).key;
-    if (lower(bare) == "f11" || lower(bare) == "f12")
-      return quote::quoted(name) + " is the game's own (F11 switches fullscreen, F12 saves the picture)";
+    if (const platform::Action* own = windowActionOf(bare))
+      return quote::quoted(name) + " is the game's own (" + own->what + ")";
     if (platform::isKeyName(name, kind == Kind::PracticeKeys)) return {};
     if (kind == Kind::Keys && bare != name && platform::isKeyName(bare, false))
       return quote::quoted(name) + ": only practice keys take Shift+";
@@ -254,7 +251,7 @@ class Reader {
   }
 
   void bindings(const Section& section, const toml::table& table) {
-    const std::size_t count = ofPractice(section.kind) ? platform::kPracticeActions : platform::kGameActions;
+    const std::size_t count = actionsOf(section.kind).size();
     for (const auto& [place, name] : entries(table)) {
       const toml::node& node = *table.get(name);
       std::size_t action = count;
@@ -342,8 +339,7 @@ class Reader {
     const std::vector<Kind> kinds = ofButtons(kind) ? std::vector<Kind>{Kind::Buttons, Kind::PracticeButtons}
                                                     : std::vector<Kind>{Kind::Keys, Kind::PracticeKeys};
     for (const Kind k : kinds) {
-      const std::size_t count = ofPractice(k) ? platform::kPracticeActions : platform::kGameActions;
-      for (std::size_t action = 0; action < count; ++action) {
+      for (std::size_t action = 0; action < actionsOf(k).size(); ++action) {
         if (givenFor(k, action)) continue;
         std::vector<std::string> kept;
         for (const std::string& original : slot(k, action)) {

@@ -2,8 +2,10 @@
 // Where the picture goes: the game window with the renderer that suits the
 // machine, or an off-screen surface for headless runs.
 
+#include <cstddef>
 #include <string>
 
+#include "platform/actions.h"
 #include "platform/pure/pacing.h"
 
 struct SDL_Window;
@@ -54,9 +56,15 @@ void showPicture(SdlScreen& screen);
 // Between the window and desktop fullscreen.
 void toggleFullscreen(SdlScreen& screen);
 
-// Keys that work the window, never the game.
-enum class WindowKey { None, Fullscreen, Screenshot };
-// F11 or Alt+Enter: fullscreen; F12: screenshot. Only the first press, not its repeats.
+// Keys that work the window, never the game: the window's actions
+// (platform/actions.h), in their order, or None.
+enum class WindowKey { Fullscreen, Screenshot, None };
+static_assert(static_cast<std::size_t>(WindowKey::None) == kWindowActions,
+              "a WindowKey for each window action");
+// The window's action whose key this is (F11 or Alt+Enter: fullscreen; F12:
+// screenshot), as its row in platform/actions.h gives the keys: a key alone
+// with any modifiers held, an "Alt+" key with Alt. Only the first press, not
+// its repeats.
 WindowKey windowKey(const SDL_Event& event);
 // A software renderer on an off-screen 640x480 surface.
 bool openOffscreen(SdlScreen& screen, std::string& error);
