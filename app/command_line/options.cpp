@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/command_line/help_format.h"
+#include "app/command_line/help_keys.h"
 #include "platform/pure/exit_codes.h"
 #include "platform/pure/quote.h"
 
@@ -56,28 +57,7 @@ std::string helpFooter() {
   for (const exit_codes::Meaning& meaning : exit_codes::kMeanings)
     exitStatus += item(meaning.code, meaning.text, 9);
   using help_format::paragraph;
-  return "Controls (the settings file can change them):\n" +
-         item("Enter", "start a play-through (on the title screen)") + item("A, D", "walk left, right") +
-         item("W, Space", "jump (while standing)") +
-         item("left click", "drop a green foothold at the cursor when its gauge is full (up to five)") +
-         item("Q", "remove every green foothold") +
-         item("Escape", "end the play-through, back to the title") +
-         item("F11, Alt+Enter", "switch between the window and fullscreen") +
-         item("F12", "save the picture as a PNG file; its path is printed") +
-         "\nA game controller (the first attached; keys and mouse work beside it):\n" +
-         item("d-pad, left stick", "walk left, right") + item("A (bottom)", "jump") +
-         item("X (left)", "remove every green foothold") + item("Start, Back", "Enter, Escape") +
-         item("right stick", "move the cursor, the same distance each pass at any refresh rate") +
-         item("left shoulder/trigger", "held: the right stick moves the cursor precisely") +
-         item("right shoulder/trigger", "drop a green foothold at the cursor") +
-         "\nPractice keys (with --practice):\n" + item("Shift+1 to 4", "save the game to slot 1 to 4") +
-         item("1 to 4", "load slot 1 to 4") +
-         item("Backspace", "undo the last load (or restart, or stage select)") +
-         item("R (held)", "rewind, two passes a frame; play goes on where it is let go") +
-         item("P", "pause, and go on") + item("N", "step one pass (held: at the current speed)") +
-         item("[ and ]", "slow motion down to 50, 25, 12.5 %, and back up") +
-         item("T", "restart the current stage") + item("G", "go to the next stage (3: back to stage 1)") +
-         "\nSettings file:\n" +
+  return help_keys::lists() + "\nSettings file:\n" +
          paragraph(
              "A window's run reads the player's settings from $XDG_CONFIG_HOME/nupureo/settings.toml "
              "(~/.config/nupureo/settings.toml; %APPDATA%\\nupureo\\settings.toml on Windows), or the "

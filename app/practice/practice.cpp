@@ -40,11 +40,6 @@ class Noted final : public platform::Canvas {
   platform::DrawList& list_;
 };
 
-// A key as the messages name it: as the settings do, but Enter by the name on the key.
-std::string keyLabel(const std::string& name) {
-  return name == "Return" ? "Enter" : name;
-}
-
 // Holding the advance key this many frames runs the passes at the current speed.
 constexpr int kAdvanceRepeatFrames = 20;
 // How long a key's message stays up: two seconds.
@@ -82,7 +77,7 @@ bool Practice::playToStage(int stage, long most, const EarlyPass& early) {
 
 std::string Practice::hint(PracticeAction action, const std::string& does) const {
   const platform::Binding& bound = settings_.controls[action];
-  if (!bound.keys.empty()) return keyLabel(bound.keys.front()) + " " + does;
+  if (!bound.keys.empty()) return platform::keyLabel(bound.keys.front()) + " " + does;
   if (!bound.buttons.empty()) return "the button " + bound.buttons.front() + " " + does;
   return std::string("nothing is bound to ") + platform::nameOf(action) + " in [practice_keys]";
 }
@@ -150,7 +145,7 @@ void Practice::restartStage() {
   if (stage == 0 || !stageStarts_[static_cast<std::size_t>(stage)]) {
     const platform::Binding& start = settings_.controls[platform::GameAction::Start];
     say("no stage to restart: press " +
-        (start.keys.empty() ? std::string("Enter") : keyLabel(start.keys.front())) + " to play");
+        (start.keys.empty() ? std::string("Enter") : platform::keyLabel(start.keys.front())) + " to play");
     return;
   }
   const Snapshot start = *stageStarts_[static_cast<std::size_t>(stage)];

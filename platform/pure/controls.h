@@ -12,30 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/actions.h"
 #include "platform/input.h"
 
 namespace platform {
-
-// What the game itself takes: each is one key bit or the left button of a pass.
-enum class GameAction : std::uint8_t {
-  Left,     // A
-  Right,    // D
-  Jump,     // Space
-  Up,       // W, which jumps too
-  Clear,    // Q: the green footholds go
-  Start,    // Enter
-  Back,     // Escape
-  Place,    // the left mouse button: a green foothold at the cursor
-  Precise,  // not the game's: the stick moves the cursor slower while held
-  Count
-};
-inline constexpr std::size_t kGameActions = static_cast<std::size_t>(GameAction::Count);
-inline constexpr std::size_t kPracticeActions = static_cast<std::size_t>(PracticeAction::Count);
-
-// The settings file's name of each action ("left", "save_1" …).
-const char* nameOf(GameAction action);
-const char* nameOf(PracticeAction action);
 
 struct Binding {
   std::vector<std::string> keys;     // SDL key names; practice keys may start "Shift+"
@@ -67,9 +47,7 @@ struct Controls {
   }
 };
 
-// The game's own keys (A, D, Space, W, Q, Enter, Escape, the left button),
-// the practice keys as --help lists them, and the controller layout the
-// README shows.
+// Every action's keys and buttons as its row in platform/actions.h gives them.
 Controls defaultControls();
 
 // A key's name as a binding gives it: the key's own name, and whether
@@ -80,7 +58,17 @@ struct BoundKey {
 };
 BoundKey splitShift(const std::string& name);
 
+// A key as the player reads it, in --help and the practice mode's messages:
+// as the settings name it, but Return by the name on the key, "Enter", after
+// a "Shift+" or "Alt+" too.
+std::string keyLabel(const std::string& name);
+// The labels of a list of the table's keys, each once; where both Return and
+// Keypad Enter are in it (with the same modifier), "Enter" stands for both.
+std::vector<std::string> keyLabels(const Names& keys);
+
 // The key bit a game action sets (0 for Place and Precise).
-std::uint8_t keyBitOf(GameAction action);
+constexpr std::uint8_t keyBitOf(GameAction action) {
+  return actionOf(action).bit;
+}
 
 }  // namespace platform

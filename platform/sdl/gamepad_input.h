@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/actions.h"
 #include "platform/pure/controls.h"
 #include "platform/pure/stick_cursor.h"
 #include "platform/pure/tap_latch.h"

@@ -1,15 +1,12 @@
 #pragma once
-// Which physical key is which practice action, as the controls bind them:
-// by default 1-4 load a slot, Shift+1-4 save it, Backspace undoes the last
-// load, R rewinds while held, P pauses, N steps a pass (held: at the current
-// speed), [ and ] slow down and speed up, T restarts the stage, G goes to the
-// next stage.
+// Which physical key is which practice action, as the controls bind them
+// (the defaults: the practice rows of platform/actions.h).
 
 #include <SDL.h>
 
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/actions.h"
 #include "platform/pure/controls.h"
 
 namespace platform {

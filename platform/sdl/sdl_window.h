@@ -2,6 +2,7 @@
 // Where the picture goes: the game window with the renderer that suits the
 // machine, or an off-screen surface for headless runs.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/pure/pacing.h"

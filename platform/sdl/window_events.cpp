@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/os/process.h"
 
 namespace platform {
@@ -36,9 +38,13 @@ bool lostFocus(const SDL_Event& event) {
 WindowKey windowKey(const SDL_Event& event) {
   if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return WindowKey::None;
   const SDL_Keysym& key = event.key.keysym;
-  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-  if (key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT) != 0)) return WindowKey::Fullscreen;
-  if (key.scancode == SDL_SCANCODE_F12) return WindowKey::Screenshot;
+  for (const Action& action : actionsOf(ActionKind::Window))
+    for (const char* name : action.keys) {
+      const KeyChord chord = chordOf(name);
+      if (SDL_GetScancodeFromName(std::string(chord.key).c_str()) == key.scancode &&
+          (chord.modifier != "Alt" || (key.mod & KMOD_ALT) != 0))
+        return static_cast<WindowKey>(action.index);
+    }
   return WindowKey::None;
 }
 

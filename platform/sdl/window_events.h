@@ -4,7 +4,10 @@
 // them, which waits while the window is inactive: a window without the focus
 // stands still.
 
+#include <cstddef>
 #include <functional>
+
+#include "platform/actions.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -19,9 +22,15 @@ bool needsRepaint(const SDL_Event& event);
 // The window lost the keyboard focus: a key let go elsewhere sends no event here.
 bool lostFocus(const SDL_Event& event);
 
-// Keys that work the window, never the game.
-enum class WindowKey { None, Fullscreen, Screenshot };
-// F11 or Alt+Enter: fullscreen; F12: screenshot. Only the first press, not its repeats.
+// Keys that work the window, never the game: the window's actions
+// (platform/actions.h), in their order, or None.
+enum class WindowKey { Fullscreen, Screenshot, None };
+static_assert(static_cast<std::size_t>(WindowKey::None) == kWindowActions,
+              "a WindowKey for each window action");
+// The window's action whose key this is (F11 or Alt+Enter: fullscreen; F12:
+// screenshot), as its row in platform/actions.h gives the keys: a key alone
+// with any modifiers held, an "Alt+" key with Alt. Only the first press, not
+// its repeats.
 WindowKey windowKey(const SDL_Event& event);
 
 // Has the keyboard focus and is not minimised.

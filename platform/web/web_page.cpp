@@ -5,6 +5,10 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <vector>
+
+#include "platform/pure/controls.h"
+#include "platform/sdl/browser_keys.h"
 
 namespace platform::web_page {
 
@@ -12,51 +16,19 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 
-// The keys the game plays with, by the physical key (the event's code), as
-// the desktop's live input takes them.
-struct GameKey {
-  const char* code;
-  SDL_Scancode scancode;
-};
-constexpr GameKey kGameKeys[] = {
-    {"Space", SDL_SCANCODE_SPACE},
-    {"KeyW", SDL_SCANCODE_W},
-    {"KeyA", SDL_SCANCODE_A},
-    {"KeyD", SDL_SCANCODE_D},
-    {"KeyQ", SDL_SCANCODE_Q},
-    {"Enter", SDL_SCANCODE_RETURN},
-    {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
-    {"Escape", SDL_SCANCODE_ESCAPE},
-};
-
-// The practice mode's keys (platform/sdl/practice_keys.h), taken only when it is on.
-constexpr GameKey kPracticeKeys[] = {
-    {"Digit1", SDL_SCANCODE_1},
-    {"Digit2", SDL_SCANCODE_2},
-    {"Digit3", SDL_SCANCODE_3},
-    {"Digit4", SDL_SCANCODE_4},
-    {"Backspace", SDL_SCANCODE_BACKSPACE},
-    {"KeyR", SDL_SCANCODE_R},
-    {"KeyP", SDL_SCANCODE_P},
-    {"KeyN", SDL_SCANCODE_N},
-    {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
-    {"BracketRight", SDL_SCANCODE_RIGHTBRACKET},
-    {"KeyT", SDL_SCANCODE_T},
-    {"KeyG", SDL_SCANCODE_G},
-};
-bool practiceKeys = false;
+// The keys the game plays with, and the practice mode's when it is on, by
+// the physical key (the event's code), as the desktop's live input takes
+// them: the controls' defaults, since the page reads no settings file.
+std::vector<BrowserKey> gameKeys;
 
 // A game key goes to the game and is kept from the page (Space would scroll
 // it); with Ctrl, Alt or Meta held it is the browser's shortcut instead. Every
 // other key is the browser's: Tab moves the focus on, F5 reloads. A game key
 // let go always reaches the game, so that none stays held.
 EM_BOOL keyEvent(int type, const EmscriptenKeyboardEvent* key, void*) {
-  const GameKey* game = nullptr;
-  for (const GameKey& k : kGameKeys)
+  const BrowserKey* game = nullptr;
+  for (const BrowserKey& k : gameKeys)
     if (std::strcmp(key->code, k.code) == 0) game = &k;
-  if (practiceKeys)
-    for (const GameKey& k : kPracticeKeys)
-      if (std::strcmp(key->code, k.code) == 0) game = &k;
   if (game == nullptr) return EM_FALSE;
   const bool shortcut = key->ctrlKey || key->altKey || key->metaKey;
   if (type == EMSCRIPTEN_EVENT_KEYPRESS || (type == EMSCRIPTEN_EVENT_KEYDOWN && shortcut)) return !shortcut;
@@ -117,7 +89,7 @@ void prepare() {
 }
 
 void takeKeys(bool practice) {
-  practiceKeys = practice;
+  gameKeys = browserKeys(defaultControls(), practice);
   // SDL's own handlers keep every key from the browser, but for text keys
   // while it takes text: Tab never leaves the canvas, F5 and Ctrl+R do not
   // reload. They are let go, and the game's keys taken here instead.

@@ -11,10 +11,10 @@ namespace platform::web_page {
 // host starts, and takeKeys after.
 void prepare();
 
-// The keyboard, once the host has started: the game's keys (Space, W, A, D,
-// Q, Enter, Escape, without Ctrl, Alt or Meta), and the practice mode's when
-// `practice`, go to the game and are kept from the page; every other key is
-// the browser's (Tab, F5, Ctrl+R).
+// The keyboard, once the host has started: the game's keys (the defaults of
+// platform/actions.h, without Ctrl, Alt or Meta), and the practice mode's
+// when `practice`, go to the game and are kept from the page; every other
+// key is the browser's (Tab, F5, Ctrl+R, F11).
 void takeKeys(bool practice);
 
 // Calls `frame` once for every frame the browser shows, from now on.

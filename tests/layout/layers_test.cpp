@@ -121,8 +121,11 @@ std::set<std::string> reached(const ByPath& files, const std::string& header) {
   return seen;
 }
 
-// The headers above the platform's sub-folders: what the layers above see of it.
-const std::set<std::string> kSeams = {"platform/canvas.h", "platform/input.h", "platform/host.h"};
+// The headers above the platform's sub-folders: what the layers above see of
+// it. The actions are the input's vocabulary above a pass's PassInput: the
+// shell's (the practice mode's keys) and the host's, never the simulation's.
+const std::set<std::string> kSeams = {"platform/canvas.h", "platform/input.h", "platform/actions.h",
+                                      "platform/host.h"};
 // Of those, all that the simulation sees.
 const std::set<std::string> kSimulationSeams = {"platform/canvas.h", "platform/input.h"};
 

@@ -366,7 +366,8 @@ const cases = {
         check(down && down.kept, `the game's ${key} is not kept from the browser: ${JSON.stringify(seen)}`);
       }
       // Without the practice mode its keys are the browser's.
-      const practiceKeys = ["KeyP", "KeyR", "Digit1", "Backspace", "BracketLeft", "KeyG"];
+      const practiceKeys = ["KeyP", "KeyR", "Digit1", "Digit2", "Digit3", "Digit4", "Backspace", "BracketLeft",
+                            "BracketRight", "KeyT", "KeyG"];
       for (const key of practiceKeys) {
         const { seen } = await press([key]);
         check(!seen.some((e) => e.kept), `without ?practice=1 ${key} is kept from the browser`);

@@ -425,7 +425,7 @@ TEST_F(WindowsBuild, ZipHoldsWhatAPlayerNeedsUnderOneFolder) {
   EXPECT_NE(readme.find("[English]"), std::string::npos);
   EXPECT_NE(readme.find("[日本語]"), std::string::npos);
   EXPECT_NE(readme.find("ipag.ttf"), std::string::npos) << "how to put the original font back";
-  // Its practice keys are checked against the game's in tests/program/practice_key_lists_test.cpp.
+  // Its keys are checked against the game's in tests/program/action_lists_test.cpp.
   for (const char* section :
        {"\r\nPractice mode\r\n", "\r\n練習モード\r\n", "\r\nPersonal bests\r\n", "\r\n自己ベスト\r\n"})
     EXPECT_NE(readme.find(section), std::string::npos) << section;

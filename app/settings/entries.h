@@ -1,0 +1,83 @@
+#pragma once
+// What the settings file holds, as reading it and writing the default file
+// both know it: the cursor's numbers and their bounds, the tables that bind
+// actions, and how a value is written.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pure/controls.h"
+
+namespace settings_file {
+
+// A place in the file, as toml++ counts it: lines, and code points in a line.
+struct Place {
+  std::uint32_t line = 0, column = 0;
+  bool operator<(const Place& other) const {
+    return line != other.line ? line < other.line : column < other.column;
+  }
+};
+
+// A number of the cursor's feel, with the bounds it is kept within: past
+// them the stick is dead or the cursor cannot be followed.
+struct Bounded {
+  const char* name;
+  double platform::CursorFeel::*field;
+  double least, most;
+  const char* what;  // for the default file's comment
+};
+inline constexpr Bounded kCursor[] = {
+    {"speed", &platform::CursorFeel::speed, 0.5, 100,
+     "picture pixels the cursor moves each pass (60 a second) at full tilt"},
+    {"deadzone", &platform::CursorFeel::deadzone, 0, 0.9,
+     "of full tilt: a stick resting within it moves nothing"},
+    {"curve", &platform::CursorFeel::curve, 0.5, 4,
+     "the tilt past the deadzone, 0 to 1, is raised to this power: above 1,\n# fine near the middle"},
+    {"precision", &platform::CursorFeel::precision, 0.05, 1,
+     "the speed's factor while a precise button is held ([buttons] precise)"},
+};
+
+// Which list an entry of the bindings' tables is.
+enum class Kind { Keys, Buttons, PracticeKeys, PracticeButtons };
+
+constexpr bool ofPractice(Kind kind) {
+  return kind == Kind::PracticeKeys || kind == Kind::PracticeButtons;
+}
+constexpr bool ofButtons(Kind kind) {
+  return kind == Kind::Buttons || kind == Kind::PracticeButtons;
+}
+// The actions whose entries the table of this kind holds.
+constexpr platform::ActionRows actionsOf(Kind kind) {
+  return platform::actionsOf(ofPractice(kind) ? platform::ActionKind::Practice : platform::ActionKind::Game);
+}
+
+struct Section {
+  const char* table;
+  Kind kind;
+};
+inline constexpr Section kBindingTables[] = {{"keys", Kind::Keys},
+                                             {"buttons", Kind::Buttons},
+                                             {"practice_keys", Kind::PracticeKeys},
+                                             {"practice_buttons", Kind::PracticeButtons}};
+
+// The shortest text that reads back as the value, in plain decimals.
+std::string number(double value);
+// A bound as a person writes it: 100, 0.5.
+std::string bound(double value);
+std::string lower(std::string_view text);
+// A TOML basic string, and a list of them.
+std::string tomlString(std::string_view text);
+std::string tomlList(const std::vector<std::string>& names);
+
+// "a, b and c", "a or b": the items as a sentence lists them, `last` before the last.
+std::string listed(const std::vector<std::string>& items, std::string_view last);
+
+// The window's action that takes this key whatever else is held (F11, F12),
+// in any case, or nullptr: no action of the file's may have such a key.
+const platform::Action* windowActionOf(std::string_view key);
+// Those keys, "F11 and F12", as a sentence names them.
+std::string windowsOwnKeys();
+
+}  // namespace settings_file
