@@ -12,6 +12,7 @@
 #include "platform/os/file_kind.h"
 #include "platform/os/files.h"
 #include "platform/os/whole_file.h"
+#include "platform/pure/exit_codes.h"
 #include "platform/pure/quote.h"
 
 using settings_file::bound;
@@ -23,9 +24,6 @@ using settings_file::number;
 using settings_file::windowsOwnKeys;
 
 namespace {
-
-constexpr int kExitUsage = 2;
-constexpr int kExitOutputFailed = 3;
 
 const char* kHeader =
     "# nupureo's settings: the keys, the controller's buttons, the right stick's cursor\n"
@@ -138,13 +136,13 @@ int writeDefaultSettings(const std::string& named, bool force) {
     if (path.empty()) {
       std::cerr << "nupureo: there is no folder for the settings (" << platform::whyNoConfigFolder()
                 << "): name the file with --settings FILE\n";
-      return kExitUsage;
+      return exit_codes::kUsage;
     }
     const std::string folder = platform::utf8String(platform::utf8Path(path).parent_path());
     if (std::string reason; !platform::makeFolders(folder, reason)) {
       std::cerr << "nupureo: " << quote::path(folder) << ", the settings' folder, cannot be made: " << reason
                 << "\n";
-      return kExitOutputFailed;
+      return exit_codes::kOutputFailed;
     }
   }
   const bool stream = takesAStream(path);
@@ -152,18 +150,18 @@ int writeDefaultSettings(const std::string& named, bool force) {
   const platform::FileKind kind = stream ? platform::FileKind::Missing : platform::fileKind(path);
   if (kind == platform::FileKind::Folder) {
     std::cerr << "nupureo: " << quote::path(path) << " is a folder: name a file with --settings FILE\n";
-    return kExitUsage;
+    return exit_codes::kUsage;
   }
   // Checked as every output is, before anything is touched.
   if (std::string reason = output_checks::cannotWrite(path, !stream, "settings file"); !reason.empty()) {
     std::cerr << "nupureo: " << reason << "\n";
-    return kExitUsage;
+    return exit_codes::kUsage;
   }
   if (kind != platform::FileKind::Missing && !force) {
     std::cerr << "nupureo: " << quote::path(path)
               << " is there already and is kept: move it aside, or add --force to replace it with the "
                  "default settings\n";
-    return kExitUsage;
+    return exit_codes::kUsage;
   }
   std::string error;
   if (stream)
@@ -172,7 +170,7 @@ int writeDefaultSettings(const std::string& named, bool force) {
     error = quote::path(path) + ": the game was stopped while writing it";
   if (!error.empty()) {
     std::cerr << "nupureo: " << error << "; the settings were not written\n";
-    return kExitOutputFailed;
+    return exit_codes::kOutputFailed;
   }
   std::cerr << "nupureo: the default settings written to "
             << (path == "-" ? std::string("standard output") : quote::path(path)) << "\n";
