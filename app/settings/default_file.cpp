@@ -32,7 +32,7 @@ const char* kHeader =
     "#\n"
     "# An entry left out keeps its default; one the game cannot use is warned about\n"
     "# when the game starts, and keeps its default too. The command line wins over\n"
-    "# this file (--scale, --fullscreen, --lang), and so does NUPUREO_LANG.\n"
+    "# this file (@OPTIONS@), and so does NUPUREO_LANG.\n"
     "# Every entry and name: docs/playing.md, \"Settings file\".\n";
 
 // The entries of one of the tables that bind actions, each action's with its
@@ -57,18 +57,29 @@ std::string defaultSettingsText() {
   const platform::CursorFeel feel;
   const std::string switches =
       listed(platform::keyLabels(platform::actionOf(platform::WindowAction::Fullscreen).keys), "or");
+  std::string options;
+  for (const settings_file::DisplayEntry& entry : settings_file::kDisplay)
+    options += (options.empty() ? "" : ", ") + std::string(entry.option);
   std::string out = kHeader;
+  out.replace(out.find("@OPTIONS@"), 9, options);
+  const auto entry = [](const settings_file::DisplayEntry& e) {
+    return std::string(e.name) + " = " + e.byDefault + "\n";
+  };
+  const settings_file::DisplayEntry& scale = settings_file::displayEntry("scale");
+  const settings_file::DisplayEntry& fullscreen = settings_file::displayEntry("fullscreen");
+  const settings_file::DisplayEntry& language = settings_file::displayEntry("language");
   out +=
       "\n[display]\n"
       "# The window's size: 1 to 8 times 640x480, or \"auto\", the largest that fits the\n"
-      "# desktop (--scale). Default 1.\n"
-      "scale = 1\n";
-  out += "# Start in fullscreen (--fullscreen); " + switches + " switches. Default false.\n";
+      "# desktop (" +
+      std::string(scale.option) + "). Default " + scale.byDefault + ".\n" + entry(scale);
+  out += "# Start in fullscreen (" + std::string(fullscreen.option) + "); " + switches +
+         " switches. Default " + fullscreen.byDefault + ".\n" + entry(fullscreen);
   out +=
-      "fullscreen = false\n"
       "# The title's and the help lines' language: \"ja\", the original Japanese, or\n"
-      "# \"en\", English (--lang, NUPUREO_LANG). Default \"ja\".\n"
-      "language = \"ja\"\n";
+      "# \"en\", English (" +
+      std::string(language.option) + ", NUPUREO_LANG). Default " + language.byDefault + ".\n" +
+      entry(language);
   out +=
       "\n[cursor]\n"
       "# How the right stick moves the cursor, where a left click places a foothold.\n";

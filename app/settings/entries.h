@@ -39,6 +39,27 @@ inline constexpr Bounded kCursor[] = {
      "the speed's factor while a precise button is held ([buttons] precise)"},
 };
 
+// [display]: the window's entries, each also an option of the command line,
+// which wins over the file. How a value is read is the reader's, how it is
+// laid over the options withSettings()'s.
+struct DisplayEntry {
+  const char* name;       // in [display]
+  const char* option;     // the command line's
+  const char* mustBe;     // what it takes, as a message says it
+  const char* byDefault;  // as the file writes it
+};
+inline constexpr DisplayEntry kDisplay[] = {
+    {"scale", "--scale", "a whole number from 1 to 8 or \"auto\"", "1"},
+    {"fullscreen", "--fullscreen", "true or false", "false"},
+    {"language", "--lang", "\"ja\" (Japanese) or \"en\" (English)", "\"ja\""},
+};
+// The entry of this name: a name that is none of kDisplay's does not build.
+consteval const DisplayEntry& displayEntry(std::string_view name) {
+  for (const DisplayEntry& entry : kDisplay)
+    if (name == entry.name) return entry;
+  throw "not an entry of [display]";
+}
+
 // Which list an entry of the bindings' tables is.
 enum class Kind { Keys, Buttons, PracticeKeys, PracticeButtons };
 

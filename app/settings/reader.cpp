@@ -159,7 +159,21 @@ class Reader {
         entry + " is " + is + ", but must be " + mustBe + ": it keeps its default, " + kept);
   }
 
+  void wrong(const toml::node& node, const std::string& entry, const std::string& is,
+             const settings_file::DisplayEntry& display) {
+    wrong(node, entry, is, display.mustBe, display.byDefault);
+  }
+
+  // "a, b, c": the names of a table's entries.
+  template <class Entries>
+  static std::string namesOf(const Entries& entries) {
+    std::string names;
+    for (const auto& entry : entries) names += (names.empty() ? "" : ", ") + std::string(entry.name);
+    return names;
+  }
+
   void display(const toml::table& table) {
+    using settings_file::displayEntry;
     for (const auto& [place, name] : entries(table)) {
       const toml::node& node = *table.get(name);
       if (name == "scale") {
@@ -174,21 +188,21 @@ class Reader {
                 value  ? std::to_string(*value)
                 : text ? quote::quoted(*text)
                        : typeName(node),
-                "a whole number from 1 to 8 or \"auto\"", "1");
+                displayEntry("scale"));
       } else if (name == "fullscreen") {
         if (const std::optional<bool> value = node.value_exact<bool>())
           settings_.fullscreen = *value;
         else
-          wrong(node, "[display] fullscreen", typeName(node), "true or false", "false");
+          wrong(node, "[display] fullscreen", typeName(node), displayEntry("fullscreen"));
       } else if (name == "language") {
         const std::optional<std::string> text = node.value_exact<std::string>();
         if (text == "ja" || text == "en")
           settings_.language = *text == "en" ? texts::Language::English : texts::Language::Japanese;
         else
           wrong(node, "[display] language", text ? quote::quoted(*text) : typeName(node),
-                "\"ja\" (Japanese) or \"en\" (English)", "\"ja\"");
+                displayEntry("language"));
       } else {
-        unknownEntry(place, "display", name, "scale, fullscreen, language");
+        unknownEntry(place, "display", name, namesOf(settings_file::kDisplay));
       }
     }
   }
@@ -200,7 +214,7 @@ class Reader {
       for (const Bounded& b : kCursor)
         if (name == b.name) bounded = &b;
       if (bounded == nullptr) {
-        unknownEntry(place, "cursor", name, "speed, deadzone, curve, precision");
+        unknownEntry(place, "cursor", name, namesOf(settings_file::kCursor));
         continue;
       }
       const std::string entry = std::string("[cursor] ") + bounded->name;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/settings/entries.h"
 #include "game/texts.h"
 #include "platform/pure/text_wrap.h"
 #include "tests/support/replay.h"
@@ -129,6 +130,13 @@ TEST(CommandLine, EveryOptionIsInTheManualsTable) {
     EXPECT_NE(table.find("`" + (*it)[1].str()), std::string::npos)
         << (*it)[1] << " is not in docs/playing.md";
   EXPECT_GT(options, 15);
+  // An option that is also a setting: in --help, and in the manual's table of
+  // the settings file as the entry that takes it.
+  for (const settings_file::DisplayEntry& entry : settings_file::kDisplay) {
+    EXPECT_NE(help.out.find(std::string(entry.option)), std::string::npos) << entry.option;
+    EXPECT_NE(page.find("| `" + std::string(entry.name) + "` | "), std::string::npos) << entry.name;
+    EXPECT_NE(page.find("(as `" + std::string(entry.option) + "`)"), std::string::npos) << entry.option;
+  }
 }
 
 // Whatever else is on the line, a parser's complaint is one message in the
