@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "game/fields.h"
+#include "game/fixed_list.h"
 #include "game/images.h"
 #include "game/level.h"
 #include "game/records.h"
@@ -58,12 +59,13 @@ static_assert(record::listsEachMemberOnce<Sizes>());
 
 struct Game {
   Cursor cursor;
-  std::array<Ball, kBallCount> balls{};  // blue first, then the red ones
-  std::array<Block, kBlockCount> blocks{};
+  FixedList<Ball, kMostBalls> balls;          // blue first, then the red ones
+  FixedList<Block, kMostLevelBlocks> blocks;  // in the order the passes examine them
   Player player;
   std::array<Block, kSpecialCount> specials{};  // indexed by Special
   Work work;
   Sizes sizes;
+  Speed redWake;  // the red balls' speed once stage 3 opens: the level's
 
   bool operator==(const Game&) const = default;
 
@@ -72,7 +74,7 @@ struct Game {
     return std::tuple(field("player", &Game::player), field("cursor", &Game::cursor),
                       field("balls", &Game::balls), field("blocks", &Game::blocks),
                       field("specials", &Game::specials), field("work", &Game::work),
-                      field("sizes", &Game::sizes));
+                      field("sizes", &Game::sizes), untraced("redWake", &Game::redWake));
   }
 
   Block& special(Special which) { return specials[which]; }
@@ -81,6 +83,7 @@ struct Game {
 };
 static_assert(record::listsEachMemberOnce<Game>());
 
-// A fresh play-through, its objects built from the loaded images in the
-// order the game always built them: cursor, player, balls, blocks, specials.
-Game makeGame(const images::Table& images);
+// A fresh play-through of the level, its objects built from the loaded
+// images in the order the game always built them: cursor, player, balls,
+// blocks, specials.
+Game makeGame(const images::Table& images, const Level& level = originalLevel());

@@ -1,13 +1,23 @@
 #pragma once
-// The fixed level: how many of each object there are, and the names of the
-// ones that have rules of their own. Every pass uses these names, never the
-// bare indices.
+// How many of each object a game holds room for, and the names of the
+// objects every level has. Which rule a level block follows is its kind,
+// never its place in the list.
 
-constexpr int kBallCount = 21;
-constexpr int kBlueBall = 0;      // balls[0]; balls[1..20] are red
+#include "game/level_data.h"
+
+constexpr int kBlueBall = 0;      // balls[0]; the red balls follow it
 constexpr int kFirstRedBall = 1;  // the red balls run to the last ball
+constexpr int kMostBalls = 1 + kMostRedBalls;
 
+constexpr int kSpecialCount = 3;
+enum Special : int { kStart, kRelay, kGoal };
+
+// The original level's blocks by their place in it, for what looks at that
+// level's blocks one by one (its tests; no rule does).
+namespace original_blocks {
 constexpr int kBlockCount = 14;
+constexpr int kRedBallCount = 20;
+constexpr int kBallCount = 1 + kRedBallCount;
 // The bottom row of small blocks, which stage 2 takes away.
 constexpr int kFirstBottomBlock = 0;
 constexpr int kLastBottomBlock = 4;
@@ -15,8 +25,7 @@ constexpr int kLastBottomBlock = 4;
 // back: the upper blocks, the two floor slabs among them.
 constexpr int kFirstUpperBlock = 5;
 constexpr int kLastUpperBlock = 13;
-// The last small block the blue ball can break by index; the floor slabs
-// after it stay.
+// The last small block of the pale ones the blue ball breaks; the floor slabs after it stay.
 constexpr int kLastBreakableSmallBlock = 6;
 constexpr int kLeftFloorSlab = 7;  // the floor slabs: never broken
 constexpr int kRightFloorSlab = 8;
@@ -25,6 +34,4 @@ constexpr int kLeftArrowBar = 10;   // the arrow bars can be dropped through fro
 constexpr int kRightArrowBar = 11;
 constexpr int kLowPaleBlock = 12;  // breakable
 constexpr int kGreyBlock = 13;     // breakable; a landing on it puts the player below it
-
-constexpr int kSpecialCount = 3;
-enum Special : int { kStart, kRelay, kGoal };
+}  // namespace original_blocks

@@ -4,36 +4,15 @@
 // reads what it needs of a block from its kind and group; the original
 // level is one such value (originalLevel()).
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 
-// What a block is, and so which image it has and which rules it follows.
-enum class BlockKind : std::uint8_t {
-  Pale,       // solid; the blue ball bounces off it and breaks it
-  Floor,      // solid; never broken
-  LightBlue,  // solid; a landing shows the blocks of stages 2 and 1-2; the blue ball passes through
-  Arrow,      // a landing from above does not hold the player
-  Grey,       // puts the player below itself; the blue ball breaks it
-};
-inline constexpr int kBlockKinds = 5;
-
-// When a block is shown.
-enum class StageGroup : std::uint8_t {
-  One,     // "1": shown at the start, hidden when stage 2 opens
-  Two,     // "2": hidden at the start, shown when stage 2 opens and by a light-blue landing
-  OneTwo,  // "1-2": shown at the start, and shown again when stage 2 opens and by a light-blue landing
-};
+#include "game/fixed_list.h"
+#include "game/records.h"
 
 struct LevelPoint {
   int x = 0, y = 0;
   bool operator==(const LevelPoint&) const = default;
-};
-
-struct LevelSpeed {
-  int vx = 0, vy = 0;
-  bool operator==(const LevelSpeed&) const = default;
 };
 
 struct LevelBlock {
@@ -66,12 +45,10 @@ struct Level {
   LevelPoint player;
   LevelPoint start, relay, goal;  // the special blocks' centres
   LevelPoint blueBall;
-  LevelSpeed blueSpeed;
-  LevelSpeed redWake{8, 0};  // the red balls' speed once stage 3 opens
-  int redBallCount = 0;
-  std::array<LevelPoint, kMostRedBalls> redBalls{};
-  int blockCount = 0;
-  std::array<LevelBlock, kMostLevelBlocks> blocks{};  // in the order the game examines and draws them
+  Speed blueSpeed;
+  Speed redWake{8, 0};  // the red balls' speed once stage 3 opens
+  FixedList<LevelPoint, kMostRedBalls> redBalls;
+  FixedList<LevelBlock, kMostLevelBlocks> blocks;  // in the order the game examines and draws them
   std::optional<LevelClear> verified;
 
   bool operator==(const Level&) const = default;

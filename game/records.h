@@ -7,9 +7,23 @@
 // No image handle is traced: a trace's draws name each image by its file.
 
 #include <array>
+#include <cstdint>
 #include <tuple>
 
 #include "game/fields.h"
+
+// A speed in pixels per pass.
+struct Speed {
+  int vx = 0, vy = 0;
+
+  bool operator==(const Speed&) const = default;
+
+  static constexpr auto fields() {
+    using namespace record;
+    return std::tuple(field("vx", &Speed::vx), field("vy", &Speed::vy));
+  }
+};
+static_assert(record::listsEachMemberOnce<Speed>());
 
 struct Player {
   int x = 0, y = 0;
@@ -50,19 +64,42 @@ struct Ball {
 };
 static_assert(record::listsEachMemberOnce<Ball>());
 
+// What a block is, and so which image it has and which rules it follows.
+enum class BlockKind : std::uint8_t {
+  Pale,       // solid; the blue ball bounces off it and breaks it
+  Floor,      // solid; never broken
+  LightBlue,  // solid; a landing shows the blocks of stages 2 and 1-2; the blue ball passes through
+  Arrow,      // a landing from above does not hold the player
+  Grey,       // puts the player below itself; the blue ball breaks it
+};
+
+// When a block is shown.
+enum class StageGroup : std::uint8_t {
+  One,     // "1": shown at the start, hidden when stage 2 opens
+  Two,     // "2": hidden at the start, shown when stage 2 opens and by a light-blue landing
+  OneTwo,  // "1-2": shown at the start, and shown again when stage 2 opens and by a light-blue landing
+};
+
+// A level block, or one of the three special blocks (whose kind and group
+// no rule reads).
 struct Block {
   int x = 0, y = 0;
   int width = 0, height = 0;
   int image = -1;
   bool hidden = false;
+  BlockKind kind = BlockKind::Pale;
+  StageGroup stages = StageGroup::One;
 
   bool operator==(const Block&) const = default;
 
+  // A block's kind and group are the level's, the same all play-through,
+  // and the trace keeps the shape it has always had.
   static constexpr auto fields() {
     using namespace record;
     return std::tuple(field("x", &Block::x), field("y", &Block::y), field("width", &Block::width),
                       field("height", &Block::height), field("hidden", &Block::hidden),
-                      untraced("image", &Block::image));
+                      untraced("image", &Block::image), untraced("kind", &Block::kind),
+                      untraced("stages", &Block::stages));
   }
 };
 static_assert(record::listsEachMemberOnce<Block>());

@@ -37,9 +37,9 @@ int bounce(Ball& ball, int ballX, int ballY, int ballW, int ballH, int X, int Y,
   return hits;
 }
 
-// The floor slabs and the arrow bars stay.
-bool breakable(int index) {
-  return index <= kLastBreakableSmallBlock || index == kLowPaleBlock || index == kGreyBlock;
+// The floors and the arrow bars stay.
+bool breakable(BlockKind kind) {
+  return kind == BlockKind::Pale || kind == BlockKind::Grey;
 }
 
 }  // namespace
@@ -51,15 +51,14 @@ void collideBlueBallWithBlocks(Game& game) {
   if (ball.inactive) return;
   w.ballX = ball.x;
   w.ballY = ball.y;
-  for (int i = 0; i < kBlockCount; ++i) {
-    Block& block = game.blocks[i];
-    if (block.hidden || i == kLightBlueBlock) continue;
+  for (Block& block : game.blocks) {
+    if (block.hidden || block.kind == BlockKind::LightBlue) continue;
     w.blockX = block.x;
     w.blockY = block.y;
     w.blockW = block.width;
     w.blockH = block.height;
     if (bounce(ball, w.ballX, w.ballY, s.ballW, s.ballH, w.blockX, w.blockY, w.blockW, w.blockH) > 0) {
-      if (breakable(i)) block.hidden = true;
+      if (breakable(block.kind)) block.hidden = true;
       game.player.onGround = false;
     }
   }

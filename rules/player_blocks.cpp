@@ -28,8 +28,7 @@ void collidePlayerWithBlocks(Game& game) {
   const rules::Box ballBox{w.ballX, w.ballY, s.ballW, s.ballH};
   const rules::Contact contact = rules::contact(ballBox, w.playerX, w.playerY, s.playerW, s.playerH);
 
-  for (int i = 0; i < kBlockCount; ++i) {
-    const Block& block = game.blocks[i];
+  for (const Block& block : game.blocks) {
     if (block.hidden) continue;
     w.blockX = block.x;
     w.blockY = block.y;
@@ -47,17 +46,18 @@ void collidePlayerWithBlocks(Game& game) {
     const int standY = w.blockY - w.blockH / 2 - s.playerH / 2 + 1;
     const int belowY = w.blockY + w.blockH / 2 + s.playerH / 2 - 1;
 
-    // Standing on the light-blue block brings the upper blocks back, the floor
-    // slabs among them.
+    // Standing on a light-blue block brings back every block of stages 2
+    // and 1-2, the floors among them.
     auto lightBlueRule = [&] {
-      if (i == kLightBlueBlock && playerBottom < blockTop + kLightBlueStandDepth)
-        for (int k = kFirstUpperBlock; k <= kLastUpperBlock; ++k) game.blocks[k].hidden = false;
+      if (block.kind == BlockKind::LightBlue && playerBottom < blockTop + kLightBlueStandDepth)
+        for (Block& other : game.blocks)
+          if (other.stages != StageGroup::One) other.hidden = false;
     };
 
     // First stage: the ball box, not the block. Only its feet case looks at
     // the block; the other cases correct against the box.
     if (contact == rules::Contact::Landing) {
-      if (i == kGreyBlock && playerBottom > blockTop) {
+      if (block.kind == BlockKind::Grey && playerBottom > blockTop) {
         player.y = belowY;
       } else if (playerBottom < blockBottom) {
         player.y = standY;
@@ -73,9 +73,9 @@ void collidePlayerWithBlocks(Game& game) {
     if (blockTop < playerTop && playerTop < blockBottom && overlapsX) {
       player.y = belowY;
     } else if (blockTop < playerBottom && playerBottom < blockBottom && overlapsX) {
-      if (i == kLeftArrowBar || i == kRightArrowBar) {
+      if (block.kind == BlockKind::Arrow) {
         player.onGround = false;  // dropped through from above
-      } else if (i == kGreyBlock) {
+      } else if (block.kind == BlockKind::Grey) {
         player.y = belowY;
       } else {
         player.y = standY;

@@ -8,8 +8,8 @@ namespace {
 constexpr int kNearMargin = 2;
 
 void openStage2(Game& game) {
-  for (int i = kFirstBottomBlock; i <= kLastBottomBlock; ++i) game.blocks[i].hidden = true;
-  for (int i = kFirstUpperBlock; i <= kLastUpperBlock; ++i) game.blocks[i].hidden = false;
+  // Stage 1's blocks go; those of stage 2, and of both, are shown.
+  for (Block& block : game.blocks) block.hidden = block.stages == StageGroup::One;
   game.special(kRelay).hidden = false;
   game.blueBall().inactive = false;
 }
@@ -19,11 +19,11 @@ void openStage3(Game& game) {
   game.special(kStart).hidden = true;
   for (Block& block : game.blocks) block.hidden = true;
   // A second landing on the relay block leaves the red balls as they are.
-  if (game.balls[kFirstRedBall].inactive) {
-    for (int j = kFirstRedBall; j < kBallCount; ++j) {
+  if (game.balls.size() > kFirstRedBall && game.balls[kFirstRedBall].inactive) {
+    for (int j = kFirstRedBall; j < game.balls.size(); ++j) {
       game.balls[j].inactive = false;
-      game.balls[j].vx = 8;
-      game.balls[j].vy = 0;
+      game.balls[j].vx = game.redWake.vx;
+      game.balls[j].vy = game.redWake.vy;
     }
   }
   game.blueBall().inactive = true;

@@ -56,11 +56,21 @@ void write(JsonWriter& json, double value) {
 }
 template <class T, std::size_t N>
 void write(JsonWriter& json, const std::array<T, N>& values);
+template <class T, std::size_t N>
+void write(JsonWriter& json, const FixedList<T, N>& values);
 template <record::Listed Record>
 void write(JsonWriter& json, const Record& value);
 
 template <class T, std::size_t N>
 void write(JsonWriter& json, const std::array<T, N>& values) {
+  json.StartArray();
+  for (const T& value : values) write(json, value);
+  json.EndArray();
+}
+
+// As many as the level has, as a list.
+template <class T, std::size_t N>
+void write(JsonWriter& json, const FixedList<T, N>& values) {
   json.StartArray();
   for (const T& value : values) write(json, value);
   json.EndArray();
@@ -127,14 +137,16 @@ struct Slot {
 };
 template <std::size_t N>
 struct Slot<std::array<Block, N>> : Kept<std::array<Block, N>> {};
+template <std::size_t N>
+struct Slot<FixedList<Block, N>> : Kept<FixedList<Block, N>> {};
 template <>
 struct Slot<Sizes> : Kept<Sizes> {};
 template <std::size_t N>
-struct Slot<std::array<Ball, N>> {
+struct Slot<FixedList<Ball, N>> {
   std::array<Kept<Ball>, N> balls;
-  void put(JsonWriter& json, rapidjson::StringBuffer& buffer, const std::array<Ball, N>& part) {
+  void put(JsonWriter& json, rapidjson::StringBuffer& buffer, const FixedList<Ball, N>& part) {
     json.StartArray();
-    for (std::size_t i = 0; i < N; ++i) balls[i].put(json, buffer, part[i]);
+    for (int i = 0; i < part.size(); ++i) balls[static_cast<std::size_t>(i)].put(json, buffer, part[i]);
     json.EndArray();
   }
 };

@@ -10,6 +10,8 @@ using testing_support::testImages;
 
 namespace {
 
+using namespace original_blocks;  // the original level's blocks by their place
+
 struct Place {
   int x, y;
   bool hidden;

@@ -217,6 +217,18 @@ TEST(Layers, ThePlatformsTopHoldsOnlyTheSeams) {
   EXPECT_GT(checked, 40);
 }
 
+// A rule reads a block's kind and group, never its place in the list: the
+// original level's places are for its own tests.
+TEST(Layers, NoRuleKnowsABlockByItsPlace) {
+  int checked = 0;
+  for (const Source& s : sources()) {
+    if (s.folder == "game" || s.folder == "platform") continue;
+    ++checked;
+    EXPECT_EQ(s.text.find("original_blocks"), std::string::npos) << s.path;
+  }
+  EXPECT_GT(checked, 20);
+}
+
 // app/ is filed by concern; its top holds only the program's entry.
 TEST(Layers, TheShellIsFiledByConcern) {
   const std::set<std::string> concerns = {"command_line", "run",      "outputs", "loop",

@@ -14,6 +14,8 @@ using testing_support::CanvasLog;
 
 namespace {
 
+using namespace original_blocks;  // the original level's blocks by their place
+
 class Tick : public ::testing::Test {
  protected:
   // One tick, the canvas holding only its calls.
@@ -124,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BallEdges,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tick, InactiveBallsNeitherMoveNorDraw) {
-  const std::array<Ball, kBallCount> before = game.balls;
+  const auto before = game.balls;
   tick();
   EXPECT_TRUE(game.balls == before);
   EXPECT_EQ(game.balls[17].y, 480);

@@ -12,6 +12,8 @@ using testing_support::testImages;
 
 namespace {
 
+using namespace original_blocks;  // the original level's blocks by their place
+
 constexpr int kUnwritten = -777;  // a working value no pass should have written
 
 class Balls : public ::testing::Test {

@@ -13,6 +13,8 @@ using testing_support::CanvasLog;
 
 namespace {
 
+using namespace original_blocks;  // the original level's blocks by their place
+
 // The player is 30x30 (halves 15), the ball box 12x12 (halves 6).
 class PlayerBlocks : public ::testing::Test {
  protected:
@@ -25,7 +27,7 @@ class PlayerBlocks : public ::testing::Test {
   }
   Block& place(int i, int x, int y, int width = 40, int height = 40) {
     Block& b = game.blocks[i];
-    b = {x, y, width, height, b.image, false};
+    b = {x, y, width, height, b.image, false, b.kind, b.stages};  // the block keeps its kind
     return b;
   }
   void putPlayer(int x, int y, bool onGround) {

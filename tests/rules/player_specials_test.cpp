@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace original_blocks;  // the original level's blocks by their place
+
 // The live player sits far from everything: a coordinate no case corrects
 // keeps this value, and a pass that looked at it would find nothing near.
 constexpr int kLiveX = 5000, kLiveY = -5000;

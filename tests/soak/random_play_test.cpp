@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace original_blocks;  // the original level's blocks by their place
+
 constexpr long kRandomPasses = 216000;
 
 std::vector<platform::PassInput> expand(const std::vector<script::Line>& lines) {

@@ -225,10 +225,19 @@ TEST(TraceWriter, WritesEveryDoubleAsTheReference) {
 // Calls visit(leaf, path, traced) for every number and flag in value's tree,
 // by the records' lists; traced when the trace writes it and the records
 // that hold it.
+template <class T>
+constexpr bool isFixedList = false;
+template <class T, std::size_t N>
+constexpr bool isFixedList<FixedList<T, N>> = true;
+
 template <class T, class Visit>
 void eachLeaf(T& value, const std::string& path, bool traced, Visit& visit) {
-  if constexpr (std::is_arithmetic_v<T>) {
+  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
     visit(value, path, traced);
+  } else if constexpr (isFixedList<T>) {
+    // The level's objects, as many as it has: its count is its shape, not a value of play.
+    for (int i = 0; i < value.size(); ++i)
+      eachLeaf(value[i], path + "[" + std::to_string(i) + "]", traced, visit);
   } else if constexpr (record::Listed<T>) {
     record::forEachField<T>([&](const auto& field) {
       eachLeaf(value.*field.member, path + "." + std::string(field.name),
@@ -258,9 +267,12 @@ TEST(TraceWriter, WritesEveryTracedMemberAndNoOther) {
   std::vector<std::string> unlikeTheReference, notWritten, writtenThoughUntraced;
   int traced = 0;
   auto visit = [&](auto& leaf, const std::string& path, bool written) {
+    using Leaf = std::remove_cvref_t<decltype(leaf)>;
     const auto was = leaf;
-    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(leaf)>, bool>)
+    if constexpr (std::is_same_v<Leaf, bool>)
       leaf = !leaf;
+    else if constexpr (std::is_enum_v<Leaf>)
+      leaf = static_cast<Leaf>(static_cast<int>(leaf) == 0 ? 1 : 0);
     else
       leaf = leaf + 77;
     const std::string line(w.fast.line(5, Mode::Play, &game, nullptr));
