@@ -6,18 +6,13 @@
 
 #include <cstdio>
 
+#include "platform/pure/fingerprint.h"
+
 namespace player_data {
 
 namespace {
 
 using Json = rapidjson::Value;
-
-bool isFingerprint(const std::string& text) {
-  if (text.size() != 16) return false;
-  for (const char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
 
 // A count of passes from the file: a whole number from `least` to kMostPasses.
 bool readCount(const Json& value, long least, long& count) {
@@ -36,17 +31,6 @@ const Json* member(const Json& object, const char* name) {
 }
 
 }  // namespace
-
-std::string fingerprintOf(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325u;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3u;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
-}
 
 std::string runProblem(const Run& run) {
   const bool inRange = run.total > 0 && run.total <= kMostPasses;
@@ -119,7 +103,7 @@ std::string parseBests(std::string_view text, BestsFile& out) {
     const Json* fingerprint = member(*recording, "fnv1a64");
     if (!out.bests.best || bytes == nullptr || !bytes->IsUint64() ||
         bytes->GetUint64() > kMostRecordingBytes || fingerprint == nullptr || !fingerprint->IsString() ||
-        !isFingerprint(fingerprint->GetString()))
+        !fingerprint::looksLikeOne(fingerprint->GetString()))
       return "is damaged (its recording's entry is not one)";
     out.recording = RecordingId{static_cast<std::size_t>(bytes->GetUint64()), fingerprint->GetString()};
   }

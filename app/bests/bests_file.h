@@ -30,10 +30,6 @@ std::string parseBests(std::string_view text, BestsFile& out);
 // The text of a bests.json that holds these.
 std::string bestsText(const Bests& bests, const std::optional<RecordingId>& recording);
 
-// FNV-1a, 64 bits, as 16 hex digits: tells the best run's recording from
-// any other, so that a best-run.txt left by a crash between the two writes
-// is not taken for it.
-std::string fingerprintOf(std::string_view bytes);
 // What is wrong with the run as a best (its splits out of order or range), or "".
 std::string runProblem(const Run& run);
 

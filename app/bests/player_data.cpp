@@ -16,6 +16,7 @@
 #include "platform/os/player_folder.h"
 #include "platform/os/process.h"
 #include "platform/os/whole_file.h"
+#include "platform/pure/fingerprint.h"
 #include "platform/pure/quote.h"
 
 namespace player_data {
@@ -152,7 +153,7 @@ void Store::load() {
   else if (!platform::readFileBytes(ghostPath_, kMostRecordingBytes, bytes, error))
     problem = "cannot be read: " + error;
   else if (const std::string_view text(bytes.data.get(), bytes.size);
-           !recording_ || *recording_ != RecordingId{text.size(), fingerprintOf(text)})
+           !recording_ || *recording_ != RecordingId{text.size(), fingerprint::of(text)})
     problem = "is not the recording of the best run in " + quote::path(bestsPath_);
   else {
     // An empty one: the best was kept without its recording.
@@ -238,7 +239,7 @@ Improved Store::offer(const Run& run, const std::string& recording) {
       warn_("the recording of this best run " + problem + ": the best is kept without it");
       kept = {};
     }
-    nextRecording = RecordingId{kept.size(), fingerprintOf(kept)};
+    nextRecording = RecordingId{kept.size(), fingerprint::of(kept)};
   }
   platform::removeLeftovers(bestsPath_);
   platform::removeLeftovers(ghostPath_);

@@ -50,8 +50,9 @@ struct Improved {
   bool operator==(const Improved&) const = default;
 };
 
-// Which recording is the best run's: its size and FNV-1a checksum, as
-// bests.json names it.
+// Which recording is the best run's: its size and fingerprint, as
+// bests.json names it, so that a best-run.txt left by a crash between the
+// two writes is not taken for it.
 struct RecordingId {
   std::size_t bytes = 0;
   std::string fingerprint;
