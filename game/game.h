@@ -80,6 +80,7 @@ struct Game {
   Block& special(Special which) { return specials[which]; }
   const Block& special(Special which) const { return specials[which]; }
   Ball& blueBall() { return balls[kBlueBall]; }
+  const Ball& blueBall() const { return balls[kBlueBall]; }
 };
 static_assert(record::listsEachMemberOnce<Game>());
 
