@@ -17,6 +17,7 @@ player_data::Run splitsOf(const RunClock& run);
 
 // The input script of the timeline's passes up to the run's goal, with the
 // recorder's header, equal passes in one line.
-std::string recordingOf(const RunClock& run, const Timeline& timeline);
+// `level`: the digest of the level played, "" for the original.
+std::string recordingOf(const RunClock& run, const Timeline& timeline, const std::string& level = "");
 
 }  // namespace best_run

@@ -265,4 +265,9 @@ std::string dataFolder() {
   return platform::playerDataFolder();
 }
 
+std::string folderFor(const std::string& dataFolder, const std::string& level) {
+  if (dataFolder.empty() || level.empty()) return dataFolder;
+  return platform::utf8String(platform::utf8Path(dataFolder) / "levels" / level);
+}
+
 }  // namespace player_data

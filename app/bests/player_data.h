@@ -130,4 +130,9 @@ class Store {
 // "" when there is none (no HOME): then a store there keeps nothing.
 std::string dataFolder();
 
+// Where a level's bests are kept in the data folder: the original level's
+// in the folder itself, as they always were, another's in levels/DIGEST
+// (`level` its digest, "" for the original). "" when there is no folder.
+std::string folderFor(const std::string& dataFolder, const std::string& level);
+
 }  // namespace player_data

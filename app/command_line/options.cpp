@@ -137,6 +137,10 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
       "With no option the game opens its 640x480 window and plays with the keyboard and mouse. "
       "The options replay, record and trace runs, and set the window's size and the language.");
   app.formatter(std::make_shared<help_format::GnuFormatter>());
+  app.add_option("--level", options.level,
+                 "play the level in FILE, a level's file, or in CODE, a level's share code, instead of the "
+                 "original level; see docs/levels.md")
+      ->type_name("FILE|CODE");
   app.add_option("--replay", options.replay,
                  "take each pass's input from this input script instead of the keyboard and mouse; the run "
                  "ends when the script does")
@@ -223,8 +227,8 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
 // A file name given empty is refused, rather than taken for standard output or nothing.
 int refuseEmptyNames(const CLI::App& app, const Options& options) {
   for (const auto& [name, value] :
-       {std::pair{"--replay", &options.replay}, std::pair{"--record", &options.record},
-        std::pair{"--trace", &options.trace}}) {
+       {std::pair{"--level", &options.level}, std::pair{"--replay", &options.replay},
+        std::pair{"--record", &options.record}, std::pair{"--trace", &options.trace}}) {
     if (app.count(name) > 0 && value->empty()) {
       std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";
       return exit_codes::kUsage;

@@ -8,6 +8,7 @@
 #include "game/texts.h"
 
 struct Options {
+  std::string level;   // a level's file or share code to play instead of the original
   std::string replay;  // input script to play instead of the keyboard and mouse
   std::string record;  // where to write the input of every pass
   std::string trace;   // JSON Lines trace, "-" for standard output

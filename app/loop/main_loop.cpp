@@ -4,9 +4,9 @@
 #include "play/tick.h"
 
 MainLoop::MainLoop(platform::Host& host, platform::Canvas& canvas, platform::InputSource& input,
-                   const images::Table& images, const texts::Table& words)
-    : host_(host), canvas_(canvas), source_(input), images_(images), words_(words) {
-  state_.game = makeGame(images);
+                   const images::Table& images, const texts::Table& words, const Level& level)
+    : host_(host), canvas_(canvas), source_(input), images_(images), level_(level), words_(words) {
+  state_.game = makeGame(images, level);
 }
 
 bool MainLoop::runPass() {
@@ -29,7 +29,7 @@ void MainLoop::step(const platform::PassInput& input, platform::Canvas& canvas) 
     }
   } else {
     drawTitle(canvas, s.font, words_);
-    if (enter) s.game = makeGame(images_);
+    if (enter) s.game = makeGame(images_, level_);
   }
 
   // Enter is looked at a second time, in the same pass's input: on the pass

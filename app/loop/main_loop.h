@@ -53,9 +53,10 @@ class MainLoop {
   // Starts on the title screen with a Game that is never ticked: Enter on the
   // title replaces it before play begins. Draws on canvas (the host's own, or
   // one that notes the drawing), takes each pass's input from input, and
-  // shows the title and the help in the words of `words`.
+  // shows the title and the help in the words of `words`. Each play-through
+  // is of `level`.
   MainLoop(platform::Host& host, platform::Canvas& canvas, platform::InputSource& input,
-           const images::Table& images, const texts::Table& words);
+           const images::Table& images, const texts::Table& words, const Level& level = originalLevel());
 
   // One pass. false when presenting, the window's events or the input failed
   // (the window was closed, the script is over): the loop is over and
@@ -77,6 +78,7 @@ class MainLoop {
   void restore(const LoopState& state) { state_ = state; }
   // What a fresh play-through is built from.
   const images::Table& images() const { return images_; }
+  const Level& level() const { return level_; }
   const texts::Table& words() const { return words_; }
   // The input the last pass ran with.
   const platform::PassInput& input() const { return input_; }
@@ -86,6 +88,7 @@ class MainLoop {
   platform::Canvas& canvas_;
   platform::InputSource& source_;
   images::Table images_;
+  Level level_;
   texts::Table words_;
   LoopState state_;
   platform::PassInput input_;

@@ -23,8 +23,8 @@ class PlayerDrawn final : public platform::Canvas {
 
 }  // namespace
 
-Ghost::Ghost(const images::Table& images, std::vector<script::Line> play)
-    : images_(images), play_(std::move(play)), game_(makeGame(images)) {
+Ghost::Ghost(const images::Table& images, std::vector<script::Line> play, const Level& level)
+    : images_(images), play_(std::move(play)), game_(makeGame(images, level)) {
   std::int64_t end = 0;
   for (const script::Line& line : play_) ends_.push_back(end += line.passes);
   keyframes_.push_back(game_);

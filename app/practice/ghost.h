@@ -16,7 +16,7 @@ class Ghost {
  public:
   // `play`: the best run's inputs from its first pass of play to its goal,
   // equal passes in one line.
-  Ghost(const images::Table& images, std::vector<script::Line> play);
+  Ghost(const images::Table& images, std::vector<script::Line> play, const Level& level = originalLevel());
 
   // Its player where its pass `time` of play (0: the first) drew it, as
   // faintly; nothing once its run is over.

@@ -21,11 +21,17 @@ constexpr platform::Font kFont{12, 2};
 constexpr int kLine = 14;
 constexpr int kCharWidth = 6;  // a half-width character at size 12
 
+// A character's width: Japanese (three bytes and more in UTF-8) takes two
+// half-width places, as a level's name may.
+int widthOf(unsigned char lead) {
+  return lead >= 0xE0 ? 2 * kCharWidth : kCharWidth;
+}
+
 int widthOf(const std::string& text) {
-  int characters = 0;
+  int width = 0;
   for (const char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
-  return characters * kCharWidth;
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) width += widthOf(static_cast<unsigned char>(c));
+  return width;
 }
 
 // A line of text on a black ground that fits it, a character at a time: the
@@ -33,11 +39,12 @@ int widthOf(const std::string& text) {
 // it has drawn ready, where it would make every new line afresh.
 void label(platform::Canvas& canvas, int x, int y, const std::string& text, Colour colour) {
   canvas.box(x - 2, y, x + widthOf(text) + 2, y + kLine, kGround, true);
-  for (std::size_t from = 0; from < text.size(); x += kCharWidth) {
+  for (std::size_t from = 0; from < text.size();) {
     std::size_t to = from + 1;
     while (to < text.size() && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) ++to;
     if (text[from] != ' ')
       canvas.text(x, y + 1, std::string_view(text).substr(from, to - from), colour, kFont);
+    x += widthOf(static_cast<unsigned char>(text[from]));
     from = to;
   }
 }
@@ -110,6 +117,11 @@ void drawInput(platform::Canvas& canvas, const platform::PassInput& input, long 
   const std::string where =
       std::to_string(input.mouseX) + "," + std::to_string(input.mouseY) + "  pass " + std::to_string(pass);
   label(canvas, x + 4, y, where, kInk);
+}
+
+void drawLevel(platform::Canvas& canvas, const std::string& title) {
+  constexpr int kRight = platform::kScreenWidth - 4;
+  label(canvas, kRight - widthOf(title), 2 + 5 * kLine, title, kDim);
 }
 
 void drawStatus(platform::Canvas& canvas, const std::string& status) {

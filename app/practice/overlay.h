@@ -33,6 +33,9 @@ void drawTimer(platform::Canvas& canvas, const RunClock& clock, long shownPass, 
 // Bottom left: the keys and buttons held (lit), the cursor's place, the pass.
 void drawInput(platform::Canvas& canvas, const platform::PassInput& input, long pass);
 
+// Top right, under the timer: the level played, when it is not the original.
+void drawLevel(platform::Canvas& canvas, const std::string& title);
+
 // Top left: the practice mode's line, when it has one.
 void drawStatus(platform::Canvas& canvas, const std::string& status);
 

@@ -170,11 +170,16 @@ void Practice::nextStage() {
           std::to_string(kStageSeekPasses / 3600) + " minutes");
       return;
     }
+  } else if (stage > 1 && !settings_.stageRoute) {
+    beforeLoad_ = undo;
+    say("stage " + std::to_string(stage) + " of this level is not reached yet: play to it, and then " +
+        hint(PracticeAction::NextStage, "goes to it"));
+    return;
   } else {
     // Not reached on this timeline: a fresh play-through from the title,
     // and the stage route into the stage.
     Snapshot title;
-    title.state.game = makeGame(loop_.images());
+    title.state.game = makeGame(loop_.images(), loop_.level());
     bringBack(title);
     playToStage(stage, 0, {});
   }

@@ -36,6 +36,9 @@ struct PracticeSettings {
   // a load goes to a place in it and plays on from there.
   bool watching = false;
   int resumePauseFrames = 30;  // after a rewind, the picture stands this long before play goes on
+  // The stage route leads into this level's stages: it is the original level.
+  // Another level's stages are reached by play, or in the recording watched.
+  bool stageRoute = true;
   platform::Controls controls = platform::defaultControls();  // the keys the messages name
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/bests/best_run.h"
 #include "app/bests/player_data.h"
+#include "app/levels/level_file.h"
 #include "app/loop/main_loop.h"
 #include "app/outputs/output_checks.h"
 #include "app/outputs/run_outputs.h"
@@ -61,6 +62,8 @@ struct Run::State {
   platform::Controls controls;
   bool window;
   platform::SdlHost host;
+  Level level = originalLevel();  // the level each play-through is of
+  bool ownLevel = false;          // --level named one other than the original
   std::optional<script::Stream> replay;
   std::vector<std::string> imageFolders;  // where the images were looked for
   std::string imageRoot;                  // the one they are loaded from
@@ -104,6 +107,8 @@ struct Run::State {
     host.end();
     return code;
   }
+  // The digest a recording names, "" for the original level.
+  std::string levelDigest() const { return ownLevel ? level_file::digestOf(level) : ""; }
   // Where the passes' input comes from: the script or the window.
   platform::InputSource& source() {
     return replay ? static_cast<platform::InputSource&>(*replay) : host.liveInput();
@@ -119,10 +124,25 @@ struct Run::State {
 };
 
 int Run::State::checkWhatTheOptionsName() {
+  if (!options.level.empty()) {
+    std::string error;
+    if (!level_file::load(options.level, level, error)) return usageError(error);
+    ownLevel = level_file::digestOf(level) != level_file::digestOf(originalLevel());
+    if (ownLevel && options.stage > 1 && options.replay.empty())
+      return usageError("--stage " + std::to_string(options.stage) +
+                        " with --level: the way into a stage is "
+                        "the original level's; watch a recording that reaches the stage (--replay FILE) or "
+                        "play to it");
+  }
   if (!options.replay.empty()) {
     std::string error;
     script::Stream& script = replay.emplace();
-    if (!script.open(options.replay, error) || !script.check(error)) {
+    if (!script.open(options.replay, error)) {
+      if (platform::stopRequest() != 0) return exit_codes::stoppedBy(platform::stopRequest());
+      return usageError(error);
+    }
+    script.expectLevel(levelDigest(), !options.level.empty());
+    if (!script.check(error)) {
       if (platform::stopRequest() != 0) return exit_codes::stoppedBy(platform::stopRequest());
       return usageError(error);
     }
@@ -141,6 +161,7 @@ int Run::State::startHost() {
   MainLoop::drawFirstPass(firstPicture, texts::forLanguage(options.language));
   host.prepareFirstPicture(firstPicture.calls());
   if (!host.start()) return startUpError(host.lastError(), window);
+  if (!options.level.empty()) host.setCaption("ヌプレオ — " + level_file::titleOf(level));
   if (options.verbose) {
     std::cerr << "nupureo: " << host.describe() << "; ";
     if (image_folders::found(imageFolders))
@@ -191,13 +212,13 @@ int Run::State::wireInput() {
       record->discard();
       return endHost(exit_codes::kUsage);
     }
-    timelineRecorder.emplace(*record);
+    timelineRecorder.emplace(*record, levelDigest());
   } else if (record != nullptr) {
-    recorder.emplace(source(), *record);
+    recorder.emplace(source(), *record, levelDigest());
   }
   if (options.traceDraws) drawLog.emplace(host.canvas());
   traceWriter.emplace(table);
-  loop.emplace(host, gameCanvas(), passInput(), table, texts::forLanguage(options.language));
+  loop.emplace(host, gameCanvas(), passInput(), table, texts::forLanguage(options.language), level);
   // Each pass's trace line is made whole as soon as the pass ends and
   // written at once in a window, in 64 KiB pieces headless. A failed write
   // or SIGINT/SIGTERM ends the run between two passes.
@@ -211,6 +232,7 @@ int Run::State::startOverlays() {
   settings.watching = replay.has_value();
   settings.resumePauseFrames = options.rewindPauseMs * 60 / 1000;
   settings.controls = controls;
+  settings.stageRoute = !ownLevel;
   host.setPracticeKeys(options.practice);
   Practice& played = practice.emplace(*loop, host, passInput(), gameCanvas(), settings);
   // The passes before the window's play (the way into --stage) are the
@@ -235,13 +257,13 @@ int Run::State::startOverlays() {
   }
   // The personal bests beside the timer, and the best run for the ghost.
   if (options.timer || options.ghost) {
-    bests.emplace(player_data::dataFolder(), [](const std::string& line) {
-      std::cerr << "nupureo: " << quote::printable(line) << "\n";
-    });
+    bests.emplace(
+        player_data::folderFor(player_data::dataFolder(), ownLevel ? level_file::digestOf(level) : ""),
+        [](const std::string& line) { std::cerr << "nupureo: " << quote::printable(line) << "\n"; });
     best = comparisonOf(bests->bests());
     // No recording gives no ghost: the store said why and put aside what
     // it found damaged.
-    if (options.ghost && !bests->play().empty()) ghost.emplace(table, bests->play());
+    if (options.ghost && !bests->play().empty()) ghost.emplace(table, bests->play(), level);
   }
   return -1;
 }
@@ -261,7 +283,9 @@ void Run::State::offerFinishedRun() {
   // personal best; a recording watched is nobody's run.
   const std::optional<RunClock> run = practice->takeFinishedRun();
   if (!run || run->practised || replay || !bests) return;
-  newBest = bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice->timeline())).total;
+  newBest =
+      bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice->timeline(), levelDigest()))
+          .total;
   best = comparisonOf(bests->bests());
 }
 
@@ -324,6 +348,7 @@ void Run::drawOverlays() {
   const RunClock& clock = practice.clock();
   if (s.ghost && clock.playStart >= 0) s.ghost->drawAt(shown - clock.playStart, over);
   if (s.options.timer) overlay::drawTimer(over, clock, shown, s.best, s.newBest && clock.total >= 0);
+  if (s.options.timer && !s.options.level.empty()) overlay::drawLevel(over, level_file::titleOf(s.level));
   if (s.options.showInput && practice.shownInput() != nullptr)
     overlay::drawInput(over, *practice.shownInput(), shown);
   if (s.options.practice) overlay::drawStatus(over, practice.status());

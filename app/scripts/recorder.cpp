@@ -7,9 +7,10 @@
 
 namespace script {
 
-std::string headerLine(const PracticeCounts& counts) {
+std::string headerLine(const PracticeCounts& counts, const std::string& level) {
   std::string line =
       "# nupureo input script, format " + std::to_string(kFormat) + "; nupureo " NUPUREO_VERSION "; ";
+  if (!level.empty()) line += "level " + level + "; ";
   for (const PracticeCountField& field : kPracticeCountFields) {
     // At most ten digits, so the line never outgrows the place it is
     // written back into.
@@ -29,7 +30,7 @@ std::string runLine(long passes, const platform::PassInput& input) {
 }
 
 bool Recorder::start() {
-  return file_.append(headerLine({}));
+  return file_.append(headerLine({}, level_));
 }
 
 bool Recorder::next(platform::PassInput& input) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "app/outputs/output_file.h"
 #include "app/practice/practice_counts.h"
@@ -15,10 +16,11 @@ namespace script {
 // those before it (format 1, which had no header, or only a comment).
 constexpr int kFormat = kReadableFormat;
 
-// A recording's first line: the format, the game's version, and how much
-// each practice tool shaped the timeline (each counted at a fixed width, so
-// that the line can be written again in place as they grow).
-std::string headerLine(const PracticeCounts& counts);
+// A recording's first line: the format, the game's version, the level it
+// was made on when that is not the original (`level`, its digest), and how
+// much each practice tool shaped the timeline (each counted at a fixed
+// width, so that the line can be written again in place as they grow).
+std::string headerLine(const PracticeCounts& counts, const std::string& level = "");
 
 // A line for `passes` passes of `input`, its count at a fixed width, so that
 // the line keeps its length as the count grows.
@@ -31,7 +33,9 @@ class Recorder : public platform::InputSource {
   // pass, so a recording cut off at any moment holds every pass that ran; a
   // pipe or a device cannot be rewritten, so there each run of equal passes
   // is written once it ends, and the last one by finish().
-  Recorder(platform::InputSource& source, OutputFile& file) : source_(source), file_(file) {}
+  // `level`: the digest of the level played, "" for the original.
+  Recorder(platform::InputSource& source, OutputFile& file, std::string level = "")
+      : source_(source), file_(file), level_(std::move(level)) {}
 
   // Writes the header line; false when it could not be written.
   bool start();
@@ -44,6 +48,7 @@ class Recorder : public platform::InputSource {
  private:
   platform::InputSource& source_;
   OutputFile& file_;
+  std::string level_;
   platform::PassInput run_;
   long runPasses_ = 0;
   std::int64_t runOffset_ = 0;  // where the current run's line starts in the file

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <deque>
 
+#include "platform/pure/fingerprint.h"
 #include "platform/pure/quote.h"
 
 namespace script {
@@ -114,7 +115,21 @@ std::string formatRefusal(std::string_view rest) {
   return {};
 }
 
+// The digest a header names after "level ", or "" (the original).
+std::string levelIn(std::string_view header) {
+  constexpr std::string_view kLevel = "; level ";
+  const std::size_t at = header.find(kLevel);
+  if (at == std::string_view::npos) return {};
+  const std::string digest(header.substr(at + kLevel.size(), 16));
+  return fingerprint::looksLikeOne(digest) ? digest : std::string();
+}
+
 }  // namespace
+
+void Parser::expectLevel(std::string digest, bool given) {
+  expectedLevel_ = std::move(digest);
+  levelGiven_ = given;
+}
 
 Parser::Parser(const std::string& name) : name_(quote::name(name)) {}
 
@@ -167,9 +182,14 @@ bool Parser::endLine(std::vector<Line>& out) {
   // game reads may mean something else by the same lines, and a line that
   // starts as that header but names no format is no recording this game
   // made: playing it as a comment could play it wrong.
-  if (number_ == 1 && isHeader(line))
+  if (number_ == 1 && isHeader(line)) {
     if (std::string reason = formatRefusal(line.substr(kHeader.size())); !reason.empty())
       return fail(name_ + ":1: " + reason);
+    recordedLevel_ = levelIn(line);
+  }
+  if (number_ == 1 && expectedLevel_ && !levelGiven_ && recordedLevel_ != *expectedLevel_)
+    return fail(name_ + ":1: the script was recorded on another level than the original (its digest " +
+                recordedLevel_ + "): play it with --level and that level's file or share code");
   if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
   if (line.find_first_not_of(" \t") != std::string_view::npos) {
     Line parsed;

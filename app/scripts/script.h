@@ -4,6 +4,7 @@
 // e.g. "120 d+space 320 240 1". '#' starts a comment.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,12 @@ class Parser {
   // The end of the script: its last line may lack its newline.
   bool finish(std::vector<Line>& out);
   const std::string& error() const { return error_; }
+  // The script is to be played on the level of this digest ("" for the
+  // original): one recorded on another is refused at its first line unless
+  // the level was `given` (--level), which plays it there all the same.
+  void expectLevel(std::string digest, bool given);
+  // The digest of the level the header names, "" for the original (or no header).
+  const std::string& recordedLevel() const { return recordedLevel_; }
 
  private:
   std::string lineTooLong(long number) const;
@@ -53,6 +60,9 @@ class Parser {
   std::uint64_t total_ = 0;
   bool bomSeen_ = false;  // the start of the script has been looked at
   std::string error_;
+  std::string recordedLevel_;
+  std::optional<std::string> expectedLevel_;
+  bool levelGiven_ = false;
 };
 
 // Parses a whole script held in memory.

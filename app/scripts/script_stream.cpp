@@ -62,6 +62,11 @@ bool Stream::readPiece() {
   return true;
 }
 
+void Stream::expectLevel(const std::string& digest, bool given) {
+  level_.emplace(digest, given);
+  parser_->expectLevel(digest, given);
+}
+
 bool Stream::check(std::string& error) {
   if (!seekable_) return true;
   while (readPiece()) {
@@ -69,6 +74,7 @@ bool Stream::check(std::string& error) {
   error = error_;
   // Played from the start again.
   parser_.emplace(path_);
+  if (level_) parser_->expectLevel(level_->first, level_->second);
   offset_ = 0;
   ended_ = false;
   error_.clear();

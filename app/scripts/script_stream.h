@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/scripts/script.h"
@@ -22,6 +23,8 @@ class Stream : public platform::InputSource {
   // Opens the script (a file, a named pipe, a device); false with error,
   // which names the file and the reason.
   bool open(const std::string& path, std::string& error);
+  // The level the script is played on (see Parser::expectLevel). Before check().
+  void expectLevel(const std::string& digest, bool given);
   // A file is read through once before the game starts, so that a
   // malformed line is refused before anything is written; a pipe cannot be,
   // and its first malformed line ends the run (error()). false with error.
@@ -48,6 +51,7 @@ class Stream : public platform::InputSource {
   std::size_t taken_ = 0;    // the line of ready_ being played
   long used_ = 0;            // passes already taken from it
   std::string error_;
+  std::optional<std::pair<std::string, bool>> level_;  // as expectLevel() was told
 };
 
 // Reads and parses a whole file, or a pipe, piece by piece; error names the

@@ -6,6 +6,8 @@
 // written on from there. Its header counts the practice that shaped it.
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/outputs/output_file.h"
@@ -17,7 +19,9 @@ namespace script {
 class TimelineRecorder {
  public:
   // `file` is open, empty and seekable: a pipe's past cannot be taken back.
-  explicit TimelineRecorder(OutputFile& file) : file_(file) {}
+  // `level`: the digest of the level played, "" for the original.
+  explicit TimelineRecorder(OutputFile& file, std::string level = "")
+      : file_(file), level_(std::move(level)) {}
 
   bool start();
   // Brings the file to the timeline's first `passes` passes. changedFrom is
@@ -34,6 +38,7 @@ class TimelineRecorder {
   bool cutTo(long passes);
 
   OutputFile& file_;
+  std::string level_;
   std::vector<Run> runs_;  // as the file holds them
   long written_ = 0;       // passes the file holds
   PracticeCounts counts_;

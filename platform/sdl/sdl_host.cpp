@@ -194,6 +194,10 @@ void SdlHost::setImageRoot(std::string folder) {
   impl_->imageRoot = std::move(folder);
 }
 
+void SdlHost::setCaption(const std::string& caption) {
+  if (impl_->screen.window != nullptr) SDL_SetWindowTitle(impl_->screen.window, caption.c_str());
+}
+
 void SdlHost::prepareFirstPicture(std::span<const DrawCall> calls) {
   impl_->firstPicture.assign(calls.begin(), calls.end());
 }

@@ -150,6 +150,22 @@ TEST(LevelFile, ABadFileIsRefusedInOneLineAtItsPlace) {
   }
 }
 
+TEST(LevelFile, TheManualsExampleIsALevel) {
+  std::ifstream in(std::string(NUPUREO_SOURCE_DIR) + "/docs/levels.md", std::ios::binary);
+  std::stringstream page;
+  page << in.rdbuf();
+  const std::string text = page.str();
+  const std::size_t from = text.find("```toml\n");
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t to = text.find("```", from + 8);
+  Level level;
+  std::string error;
+  ASSERT_TRUE(level_file::parse(text.substr(from + 8, to - from - 8), "docs/levels.md", level, error))
+      << error;
+  EXPECT_EQ(level.blocks.size(), 2);
+  EXPECT_EQ(level.redBalls.size(), 2);
+}
+
 TEST(LevelFile, WhatMayBeLeftOutHasItsDefault) {
   Level level;
   std::string error;

@@ -1,0 +1,119 @@
+// --level in the real program: the original level's file plays the game's
+// own trace, a level of one's own plays by the same rules, a bad file is
+// refused before anything is written, and a recording names its level.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/scripts/recorder.h"
+#include "tests/support/files.h"
+#include "tests/support/random_play.h"
+#include "tests/support/replay.h"
+#include "tests/support/subprocess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::fileText;
+using testing_support::inFolder;
+using testing_support::runGame;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+// Inputs as a script, a line a pass.
+std::string scriptOf(const std::vector<platform::PassInput>& inputs) {
+  std::string out;
+  for (const platform::PassInput& input : inputs) out += script::runLine(1, input);
+  return out;
+}
+
+const std::string kOriginal = std::string(NUPUREO_SOURCE_DIR) + "/levels/original.toml";
+const std::string kClear = std::string(NUPUREO_REPLAYS) + "/clear.txt";
+
+std::string traceOf(const TempDir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), {"--headless", "--trace", "-", "--trace-draws"});
+  const auto run = runGame(args, inFolder(dir.path()));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return run.out;
+}
+
+// A level: a floor under the player, the three special blocks on one place
+// beside it, so that one landing opens every stage at once.
+const char* kSmall =
+    "format = 1\nname = \"Small\"\nauthor = \"tests\"\nplayer = { x = 320, y = 300 }\n"
+    "start = { x = 100, y = 400 }\nrelay = { x = 100, y = 400 }\ngoal = { x = 100, y = 400 }\n"
+    "blue_ball = { x = 500, y = 100, vx = -4, vy = 3 }\nred_balls = [{ x = 10, y = 10 }]\n"
+    "[[block]]\nkind = \"floor\"\nx = 320\ny = 440\nstages = \"1-2\"\n";
+
+TEST(Level, TheOriginalLevelsFilePlaysTheGamesOwnTrace) {
+  TempDir dir;
+  EXPECT_EQ(traceOf(dir, {"--replay", kClear, "--level", kOriginal}), traceOf(dir, {"--replay", kClear}));
+  // Random play too, where any rule might show a difference.
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    writeFile(dir.path("random.txt"), scriptOf(testing_support::randomPlay(seed, 3000)));
+    EXPECT_EQ(traceOf(dir, {"--replay", "random.txt", "--level", kOriginal}),
+              traceOf(dir, {"--replay", "random.txt"}))
+        << "seed " << seed;
+  }
+}
+
+TEST(Level, ALevelOfOnesOwnPlaysAndItsRecordingNamesIt) {
+  TempDir dir;
+  writeFile(dir.path("small.toml"), kSmall);
+  writeFile(dir.path("walk.txt"), "5 - 0 0 0\n1 enter 0 0 0\n200 a 0 0 0\n");
+  const std::string trace =
+      traceOf(dir, {"--replay", "walk.txt", "--level", "small.toml", "--record", "r.txt"});
+  EXPECT_NE(trace, traceOf(dir, {"--replay", "walk.txt"}));
+  EXPECT_NE(trace.find("\"blocks\":[{\"x\":320,\"y\":440,"), std::string::npos) << trace.substr(0, 400);
+  // The recording names the level; without --level it is refused, with it it plays the same.
+  const std::string header = fileText(dir.path("r.txt")).substr(0, fileText(dir.path("r.txt")).find('\n'));
+  EXPECT_NE(header.find("; level "), std::string::npos) << header;
+  const auto refused =
+      runGame({"--headless", "--replay", "r.txt", "--trace", "t.jsonl"}, inFolder(dir.path()));
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("r.txt:1: the script was recorded on another level"), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(dir.path("t.jsonl"))) << "nothing written";
+  EXPECT_EQ(traceOf(dir, {"--replay", "r.txt", "--level", "small.toml"}), trace);
+  // The original level's recordings stay as they were: no level named.
+  traceOf(dir, {"--replay", "walk.txt", "--level", kOriginal, "--record", "o.txt"});
+  EXPECT_EQ(fileText(dir.path("o.txt")).find("; level "), std::string::npos);
+}
+
+TEST(Level, ABadLevelIsRefusedBeforeAnythingIsWritten) {
+  TempDir dir;
+  writeFile(dir.path("walk.txt"), "5 - 0 0 0\n");
+  writeFile(dir.path("stone.toml"),
+            std::string(kSmall) + "[[block]]\nkind = \"stone\"\nx = 1\ny = 1\nstages = \"1\"\n");
+  writeFile(dir.path("newer.toml"), "format = 2\n");
+  fs::create_directories(dir.path("folder.toml"));
+  const struct {
+    const char* level;
+    const char* said;
+  } cases[] = {
+      {"stone.toml", "'stone.toml':16:8: block 2: kind 'stone' is not one of"},
+      {"newer.toml", "made by a newer nupureo"},
+      {"none.toml", "'none.toml': no such level file"},
+      {"folder.toml", "is a folder, not a level's file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    const auto run = runGame({"--headless", "--replay", "walk.txt", "--level", c.level, "--trace", "t.jsonl"},
+                             inFolder(dir.path()));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path("t.jsonl")));
+  }
+  // --stage on a level of one's own needs a recording that reaches the stage.
+  writeFile(dir.path("small.toml"), kSmall);
+  const auto staged = runGame({"--practice", "--stage", "2", "--level", "small.toml"}, inFolder(dir.path()));
+  EXPECT_EQ(staged.exitCode, 2);
+  EXPECT_NE(staged.err.find("--stage 2 with --level"), std::string::npos) << staged.err;
+}
+
+}  // namespace
