@@ -145,6 +145,12 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
                  "take each pass's input from this input script instead of the keyboard and mouse; the run "
                  "ends when the script does")
       ->type_name("FILE");
+  app.add_option(
+         "--verify", options.verify,
+         "replay this recording without a window and say whether it clears the level (--level, else the "
+         "original) cleanly: to its goal, with no practice tool; exit 0 only then, 5 if not")
+      ->type_name("FILE")
+      ->excludes(app.get_option("--replay"));
   app.add_option("--record", options.record, "write every pass's input to this file as an input script")
       ->type_name("FILE");
   app.add_flag("--headless", options.headless, "run without a window (needs --replay); nothing is paced")
@@ -228,7 +234,8 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
 int refuseEmptyNames(const CLI::App& app, const Options& options) {
   for (const auto& [name, value] :
        {std::pair{"--level", &options.level}, std::pair{"--replay", &options.replay},
-        std::pair{"--record", &options.record}, std::pair{"--trace", &options.trace}}) {
+        std::pair{"--verify", &options.verify}, std::pair{"--record", &options.record},
+        std::pair{"--trace", &options.trace}}) {
     if (app.count(name) > 0 && value->empty()) {
       std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";
       return exit_codes::kUsage;
@@ -257,6 +264,11 @@ int checkValues(const CLI::App& app, Options& options, const OptionText& text, c
   if (options.rewindPauseMs < 0 || options.rewindPauseMs > 5000) {
     std::cerr << "nupureo: --rewind-pause takes milliseconds from 0 to 5000, not " << options.rewindPauseMs
               << "\n";
+    return exit_codes::kUsage;
+  }
+  if (!options.verify.empty() && (options.overlays() || !options.record.empty())) {
+    std::cerr << "nupureo: --verify replays without a window and writes no recording: not with --practice, "
+                 "--timer, --show-input, --ghost or --record\n";
     return exit_codes::kUsage;
   }
   // The timer comes with the practice mode.

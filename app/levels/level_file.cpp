@@ -421,6 +421,20 @@ std::string digestOf(const Level& level) {
   return fingerprint::of(compactText(played));
 }
 
+std::string describe(const Level& level, const std::string& from) {
+  std::string text =
+      "level " + titleOf(level) + " (digest " + digestOf(level) + ", from " + quote::path(from) + ")";
+  if (isVerified(level))
+    text += ", verified: its author cleared it in " + std::to_string(level.verified->passes) + " passes";
+  else if (level.verified)
+    text += ", not verified: its author's clear was made on the level before it changed";
+  return text;
+}
+
+bool isVerified(const Level& level) {
+  return level.verified && level.verified->level == digestOf(level);
+}
+
 std::string titleOf(const Level& level) {
   return level.author.empty() ? level.name : level.name + " by " + level.author;
 }

@@ -36,4 +36,11 @@ std::string digestOf(const Level& level);
 // The level's name and author as a title says them: "NAME by AUTHOR".
 std::string titleOf(const Level& level);
 
+// What --verbose says of the level read from `from`: its title, digest and clear.
+std::string describe(const Level& level, const std::string& from);
+
+// The level carries its author's clear ([verified]) and it was made on the
+// level as it is now: moved or changed since, it proves nothing.
+bool isVerified(const Level& level);
+
 }  // namespace level_file

@@ -7,6 +7,7 @@
 #include "app/bests/best_run.h"
 #include "app/bests/player_data.h"
 #include "app/levels/level_file.h"
+#include "app/levels/verdict.h"
 #include "app/loop/main_loop.h"
 #include "app/outputs/output_checks.h"
 #include "app/outputs/run_outputs.h"
@@ -24,9 +25,11 @@
 #include "game/images.h"
 #include "game/texts.h"
 #include "platform/os/config_folder.h"
+#include "platform/os/file_bytes.h"
 #include "platform/os/file_kind.h"
 #include "platform/os/process.h"
 #include "platform/pure/draw_list.h"
+#include "platform/pure/fingerprint.h"
 #include "platform/pure/quote.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/display_loss.h"
@@ -79,7 +82,9 @@ struct Run::State {
   std::optional<player_data::Store> bests;
   std::optional<Ghost> ghost;
   overlay::Comparison best;
-  bool newBest = false;  // the last run finished was a personal best
+  bool newBest = false;    // the last run finished was a personal best
+  bool verifying = false;  // --verify: the first run to finish is judged
+  std::optional<RunClock> cleared;
   bool running = false;
   bool writing = true;
 
@@ -88,7 +93,9 @@ struct Run::State {
         controls(c),
         window(!o.headless),
         host(window ? platform::SdlHost::Kind::Window : platform::SdlHost::Kind::Headless,
-             platform::WindowShape{o.scale, o.fullscreen}) {}
+             platform::WindowShape{o.scale, o.fullscreen}) {
+    verifying = !o.verify.empty();
+  }
 
   // The steps of start(), in order; each gives -1 to go on, else the exit
   // code, its message given and the host ended.
@@ -101,6 +108,8 @@ struct Run::State {
   // The outputs of the pass that just ran: its trace line and its pictures.
   bool writePass(long pass);
   void offerFinishedRun();
+  // --verify's answer, on standard output, and its exit code.
+  int verdict() const;
 
  private:
   int endHost(int code) {
@@ -141,7 +150,8 @@ int Run::State::checkWhatTheOptionsName() {
       if (platform::stopRequest() != 0) return exit_codes::stoppedBy(platform::stopRequest());
       return usageError(error);
     }
-    script.expectLevel(levelDigest(), !options.level.empty());
+    // --verify judges a recording of another level rather than refusing it.
+    script.expectLevel(levelDigest(), !options.level.empty() || verifying);
     if (!script.check(error)) {
       if (platform::stopRequest() != 0) return exit_codes::stoppedBy(platform::stopRequest());
       return usageError(error);
@@ -162,6 +172,8 @@ int Run::State::startHost() {
   host.prepareFirstPicture(firstPicture.calls());
   if (!host.start()) return startUpError(host.lastError(), window);
   if (!options.level.empty()) host.setCaption("ヌプレオ — " + level_file::titleOf(level));
+  if (options.verbose && !options.level.empty())
+    std::cerr << "nupureo: " << quote::printable(level_file::describe(level, options.level)) << "\n";
   if (options.verbose) {
     std::cerr << "nupureo: " << host.describe() << "; ";
     if (image_folders::found(imageFolders))
@@ -282,11 +294,21 @@ void Run::State::offerFinishedRun() {
   // A run played here that reached the goal with no practice tool may be a
   // personal best; a recording watched is nobody's run.
   const std::optional<RunClock> run = practice->takeFinishedRun();
+  if (run && verifying && !cleared) cleared = run;
   if (!run || run->practised || replay || !bests) return;
   newBest =
       bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice->timeline(), levelDigest()))
           .total;
   best = comparisonOf(bests->bests());
+}
+
+int Run::State::verdict() const {
+  const verdict::Verdict said =
+      verdict::judge({options.verify, replay->recordedLevel(), replay->recordedCounts(),
+                      cleared ? std::optional<long>(cleared->total) : std::nullopt, loop->passes()},
+                     level, ownLevel);
+  std::cout << said.text;
+  return said.clean ? exit_codes::kDone : exit_codes::kNotCleared;
 }
 
 Run::Run(const Options& options, const platform::Controls& controls)
@@ -309,7 +331,7 @@ int Run::start() {
   for (int (State::*step)() : {&State::checkWhatTheOptionsName, &State::startHost, &State::loadImages,
                                &State::openOutputs, &State::wireInput})
     if (const int code = (s.*step)(); code >= 0) return code;
-  if (s.options.overlays())
+  if (s.options.overlays() || s.verifying)
     if (const int code = s.startOverlays(); code >= 0) return code;
   // Losing the display mid-game ends the run at once, its outputs closed
   // on whole lines.
@@ -348,7 +370,9 @@ void Run::drawOverlays() {
   const RunClock& clock = practice.clock();
   if (s.ghost && clock.playStart >= 0) s.ghost->drawAt(shown - clock.playStart, over);
   if (s.options.timer) overlay::drawTimer(over, clock, shown, s.best, s.newBest && clock.total >= 0);
-  if (s.options.timer && !s.options.level.empty()) overlay::drawLevel(over, level_file::titleOf(s.level));
+  if (s.options.timer && !s.options.level.empty())
+    overlay::drawLevel(over,
+                       level_file::titleOf(s.level) + (level_file::isVerified(s.level) ? "  verified" : ""));
   if (s.options.showInput && practice.shownInput() != nullptr)
     overlay::drawInput(over, *practice.shownInput(), shown);
   if (s.options.practice) overlay::drawStatus(over, practice.status());
@@ -377,7 +401,8 @@ int Run::finish() {
   const std::string scriptError = s.replay ? s.replay->error() : std::string();
   if (!scriptError.empty()) std::cerr << "nupureo: " << scriptError << "\n";
   const int code = s.outputs->finish(passes(), stop_signals::received());
-  return code == 0 && !scriptError.empty() ? exit_codes::kUsage : code;
+  if (code == 0 && !scriptError.empty()) return exit_codes::kUsage;
+  return code == 0 && s.verifying ? s.verdict() : code;
 }
 
 int run(const Options& given) {
@@ -385,8 +410,13 @@ int run(const Options& given) {
   // A window's run takes the player's settings under the command line's; a
   // headless one is the game's own, whatever the player chose.
   Options options = given;
+  if (!given.verify.empty()) {
+    // A replay without a window, judged at its end.
+    options.replay = given.verify;
+    options.headless = true;
+  }
   Settings settings;
-  if (!given.headless) {
+  if (!options.headless) {
     const std::string path = given.settings.empty() ? defaultSettingsPath() : given.settings;
     if (given.verbose && path.empty())
       std::cerr << "nupureo: no settings file: " << platform::whyNoConfigFolder() << "\n";

@@ -115,6 +115,22 @@ std::string formatRefusal(std::string_view rest) {
   return {};
 }
 
+// The practice counts a header gives ("; loads N"), each 0 when it is not there.
+PracticeCounts countsIn(std::string_view header) {
+  PracticeCounts counts;
+  for (const PracticeCountField& field : kPracticeCountFields) {
+    const std::string word = "; " + std::string(field.word) + " ";
+    const std::size_t at = header.find(word);
+    if (at == std::string_view::npos) continue;
+    std::string_view rest = header.substr(at + word.size());
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    long count = 0;
+    if (std::from_chars(rest.data(), rest.data() + rest.size(), count).ec == std::errc())
+      counts.*field.count = count;
+  }
+  return counts;
+}
+
 // The digest a header names after "level ", or "" (the original).
 std::string levelIn(std::string_view header) {
   constexpr std::string_view kLevel = "; level ";
@@ -186,10 +202,11 @@ bool Parser::endLine(std::vector<Line>& out) {
     if (std::string reason = formatRefusal(line.substr(kHeader.size())); !reason.empty())
       return fail(name_ + ":1: " + reason);
     recordedLevel_ = levelIn(line);
+    recordedCounts_ = countsIn(line);
   }
-  if (number_ == 1 && expectedLevel_ && !levelGiven_ && recordedLevel_ != *expectedLevel_)
+  if (number_ == 1 && expectedLevel_ && !levelGiven_ && recordedLevel_.value_or("") != *expectedLevel_)
     return fail(name_ + ":1: the script was recorded on another level than the original (its digest " +
-                recordedLevel_ + "): play it with --level and that level's file or share code");
+                *recordedLevel_ + "): play it with --level and that level's file or share code");
   if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
   if (line.find_first_not_of(" \t") != std::string_view::npos) {
     Line parsed;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/practice/practice_counts.h"
 #include "platform/input.h"
 
 namespace script {
@@ -46,8 +47,12 @@ class Parser {
   // original): one recorded on another is refused at its first line unless
   // the level was `given` (--level), which plays it there all the same.
   void expectLevel(std::string digest, bool given);
-  // The digest of the level the header names, "" for the original (or no header).
-  const std::string& recordedLevel() const { return recordedLevel_; }
+  // The digest of the level the header names, "" for the original; none
+  // when there is no header (a script written by hand claims no level).
+  const std::optional<std::string>& recordedLevel() const { return recordedLevel_; }
+  // How much each practice tool shaped the recording, as its header counts
+  // (none for a script without the counts).
+  const PracticeCounts& recordedCounts() const { return recordedCounts_; }
 
  private:
   std::string lineTooLong(long number) const;
@@ -60,7 +65,8 @@ class Parser {
   std::uint64_t total_ = 0;
   bool bomSeen_ = false;  // the start of the script has been looked at
   std::string error_;
-  std::string recordedLevel_;
+  std::optional<std::string> recordedLevel_;
+  PracticeCounts recordedCounts_;
   std::optional<std::string> expectedLevel_;
   bool levelGiven_ = false;
 };

@@ -34,6 +34,9 @@ class Stream : public platform::InputSource {
   bool next(platform::PassInput& input) override;
   // Why the script ended early, or "".
   const std::string& error() const { return error_; }
+  // What its header says, once its first line has been played.
+  const std::optional<std::string>& recordedLevel() const { return parser_->recordedLevel(); }
+  const PracticeCounts& recordedCounts() const { return parser_->recordedCounts(); }
 
  private:
   friend bool load(const std::string&, std::vector<Line>&, std::string&);

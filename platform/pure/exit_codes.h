@@ -13,6 +13,7 @@ enum Code : int {
   kUsage = 2,         // a bad command line, input script or output: nothing was written
   kOutputFailed = 3,  // an output could not be written, or a screenshot's pass never came
   kDisplayLost = 4,   // the display went away during the game
+  kNotCleared = 5,    // --verify: the recording is no clean clear of the level
   kUnexpected = 70,   // EX_SOFTWARE from <sysexits.h>: memory ran out, say
 };
 
@@ -28,7 +29,7 @@ struct Meaning {
 };
 
 // In the order --help lists them.
-inline constexpr std::array<Meaning, 7> kMeanings{{
+inline constexpr std::array<Meaning, 8> kMeanings{{
     {"0", "the window was closed or the replay ended"},
     {"1", "the game could not start (an image missing, no font, no display)"},
     {"2",
@@ -39,6 +40,9 @@ inline constexpr std::array<Meaning, 7> kMeanings{{
      "an output could not be written (disk full, closed pipe; --help and --version too) or a screenshot's "
      "pass was never reached"},
     {"4", "the display went away during the game"},
+    {"5",
+     "--verify: the recording does not clear the level cleanly (it does not reach the goal, a practice tool "
+     "shaped it, or it was made on another level)"},
     {"70", "an unexpected failure (such as running out of memory)"},
     {"128+N", "stopped by signal N (129 SIGHUP, 130 SIGINT, 143 SIGTERM), on whole lines"},
 }};

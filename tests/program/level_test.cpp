@@ -117,3 +117,92 @@ TEST(Level, ABadLevelIsRefusedBeforeAnythingIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level cleared by falling: the three special blocks on one place under the player.
+const char* kFall =
+    "format = 1\nname = \"Fall\"\nplayer = { x = 100, y = 300 }\n"
+    "start = { x = 100, y = 400 }\nrelay = { x = 100, y = 400 }\ngoal = { x = 100, y = 400 }\n"
+    "blue_ball = { x = 500, y = 100, vx = -4, vy = 3 }\n";
+
+TEST(Verify, TellsACleanClearFromAnythingElse) {
+  TempDir dir;
+  writeFile(dir.path("fall.toml"), kFall);
+  const std::string header = "# nupureo input script, format 2; nupureo 1.0.0; ";
+  writeFile(dir.path("fall.txt"), "5 - 0 0 0\n1 enter 0 0 0\n200 - 0 0 0\n");
+  writeFile(dir.path("practised.txt"),
+            header + "loads          1; rewinds          0; passes keys\n" + fileText(kClear));
+  writeFile(dir.path("newer.txt"), "# nupureo input script, format 3; passes keys\n5 - 0 0 0\n");
+  // The original's play-through as the game records it, with its header.
+  ASSERT_EQ(
+      runGame({"--headless", "--replay", kClear, "--record", "clear.txt"}, inFolder(dir.path())).exitCode, 0);
+  // Recorded on the fall level, then judged on the original.
+  ASSERT_EQ(runGame({"--headless", "--level", "fall.toml", "--replay", "fall.txt", "--record", "onfall.txt"},
+                    inFolder(dir.path()))
+                .exitCode,
+            0);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string said;
+  } cases[] = {
+      {"the committed play-through",
+       {"--verify", kClear},
+       0,
+       "': cleared 'ヌプレオ' in 0:16.33 (980 passes), no practice tool used\n"},
+      {"a walk that ends before the goal",
+       {"--verify", std::string(NUPUREO_REPLAYS) + "/walk_and_jump.txt"},
+       5,
+       "not a clean clear of 'ヌプレオ': it does not reach the goal (170 passes played)"},
+      {"a practised clear", {"--verify", "practised.txt"}, 5, "practice tools shaped it (loads 1)"},
+      {"another level's recording", {"--verify", "onfall.txt"}, 5, "it was recorded on another level"},
+      {"a script with no header claims no level",
+       {"--verify", kClear, "--level", "fall.toml"},
+       0,
+       "cleared 'Fall'"},
+      {"the original's recording on another level",
+       {"--verify", "clear.txt", "--level", "fall.toml"},
+       5,
+       "the original) than this one"},
+      {"a level of one's own",
+       {"--verify", "onfall.txt", "--level", "fall.toml"},
+       0,
+       "cleared 'Fall' in 0:00.46 (28 passes)"},
+      {"a newer game's", {"--verify", "newer.txt"}, 2, "made by a newer nupureo"},
+      {"with the practice mode", {"--verify", kClear, "--practice"}, 2, "not with --practice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto run = runGame(c.args, inFolder(dir.path()));
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find(c.said), std::string::npos) << run.out << run.err;
+  }
+}
+
+TEST(Verify, ALevelIsVerifiedOnlyAsItWasCleared) {
+  TempDir dir;
+  writeFile(dir.path("fall.toml"), kFall);
+  writeFile(dir.path("fall.txt"), "5 - 0 0 0\n1 enter 0 0 0\n200 - 0 0 0\n");
+  const auto verified = runGame({"--verify", "fall.txt", "--level", "fall.toml"}, inFolder(dir.path()));
+  ASSERT_EQ(verified.exitCode, 0) << verified.err;
+  const std::size_t table = verified.out.find("[verified]\n");
+  ASSERT_NE(table, std::string::npos) << verified.out;
+  writeFile(dir.path("verified.toml"), std::string(kFall) + verified.out.substr(table));
+  const auto said = [&](const char* level) {
+    return runGame({"--headless", "--verbose", "--level", level, "--replay", "fall.txt"},
+                   inFolder(dir.path()))
+        .err;
+  };
+  EXPECT_NE(said("verified.toml").find(", verified: its author cleared it in "), std::string::npos)
+      << said("verified.toml");
+  // Moved since: the clear proves nothing.
+  std::string moved = fileText(dir.path("verified.toml"));
+  moved.replace(moved.find("goal = { x = 100"), 16, "goal = { x = 101");
+  writeFile(dir.path("moved.toml"), moved);
+  EXPECT_NE(said("moved.toml").find("not verified"), std::string::npos) << said("moved.toml");
+  EXPECT_EQ(said("fall.toml").find("verified"), std::string::npos);
+}
+
+}  // namespace
