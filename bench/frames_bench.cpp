@@ -23,6 +23,7 @@
 #include "app/loop/title.h"
 #include "app/scripts/draw_log.h"
 #include "app/scripts/script_stream.h"
+#include "bench/level_scene.h"
 #include "game/game.h"
 #include "game/images.h"
 #include "game/texts.h"
@@ -32,6 +33,8 @@
 namespace {
 
 const std::string kClear = std::string(NUPUREO_SOURCE_DIR) + "/tests/replays/clear.txt";
+// Scenes 0 to 3 are the title and the stages of the play-through; this one a level's.
+constexpr int kLevelScene = 4;
 
 std::vector<script::Line> clearScript() {
   std::vector<script::Line> lines;
@@ -68,6 +71,13 @@ images::Table startWithImages(platform::SdlHost& host) {
 struct Scene {
   explicit Scene(int stage) : input(clearScript()), host(platform::SdlHost::Kind::Headless) {
     table = startWithImages(host);
+    if (stage == kLevelScene) {
+      // The largest level a file holds, in stage 2 with every ball awake: the busiest picture.
+      game = makeGame(table, largestLevel());
+      for (Ball& ball : game->balls) ball.inactive = false;
+      game->special(kRelay).hidden = false;
+      return;
+    }
     // Drawn on the way in, as in a real game: the texts shown so far are
     // already rendered when the measured frames begin.
     MainLoop loop(host, host.canvas(), input, table, texts::kJapanese);
@@ -254,7 +264,7 @@ class BareSdl {
   std::map<std::string, Loaded> images_;
 };
 
-const char* const kSceneNames[] = {"title", "stage1", "stage2", "stage3"};
+const char* const kSceneNames[] = {"title", "stage1", "stage2", "stage3", "level"};
 
 void BM_BareFrame(benchmark::State& state) {
   Scene scene(0);
@@ -270,7 +280,7 @@ void BM_LimitFrame(benchmark::State& state) {
   for (auto _ : state) bare.frame();
   state.SetLabel(kSceneNames[state.range(0)]);
 }
-BENCHMARK(BM_LimitFrame)->DenseRange(0, 3);
+BENCHMARK(BM_LimitFrame)->DenseRange(0, kLevelScene);
 
 void BM_GameFrame(benchmark::State& state) {
   const int stage = static_cast<int>(state.range(0));
@@ -288,7 +298,7 @@ void BM_GameFrame(benchmark::State& state) {
   }
   state.SetLabel(kSceneNames[stage]);
 }
-BENCHMARK(BM_GameFrame)->DenseRange(0, 3);
+BENCHMARK(BM_GameFrame)->DenseRange(0, kLevelScene);
 
 void BM_LogicTick(benchmark::State& state) {
   platform::SdlHost host(platform::SdlHost::Kind::Headless);
@@ -349,12 +359,14 @@ class TableReporter : public benchmark::ConsoleReporter {
     const double bare = results_["BM_BareFrame"];
     std::printf("\n%-8s %12s %12s %14s %14s\n", "picture", "game (µs)", "limit (µs)", "game/limit",
                 "game/bare");
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i <= kLevelScene; ++i) {
       const double game = results_["BM_GameFrame/" + std::to_string(i)];
       const double limit = results_["BM_LimitFrame/" + std::to_string(i)];
       std::printf("%-8s %12.1f %12.1f %14.2f %14.2f\n", kSceneNames[i], game / 1e3, limit / 1e3, game / limit,
                   game / bare);
     }
+    std::printf(
+        "(level: the largest a file holds, 64 blocks and 40 red balls; target: game/limit at most 1.2)\n");
     std::printf("bare frame (clear + present): %.1f µs\n", bare / 1e3);
     std::printf("game logic alone: %.0f ticks per second\n", rates_["BM_LogicTick"]);
     std::printf("building a Game (images loaded once): %.2f µs\n", results_["BM_BuildGame"] / 1e3);
