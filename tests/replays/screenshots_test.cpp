@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/replay.h"
+#include "tests/support/subprocess.h"
 
 using testing_support::runReplay;
 using testing_support::TempDir;
@@ -52,6 +53,20 @@ TEST(Screenshots, TitleAndEveryStageLookAsCommitted) {
     for (std::size_t i = 0; i < now.size(); ++i) differing += now[i] != committed[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u) << shot.name << ": pixels that differ from docs/" << shot.name;
   }
+}
+
+// And docs/level.png, a level of one's own as the same script makes it.
+TEST(Screenshots, ALevelOfOnesOwnLooksAsCommitted) {
+  TempDir dir;
+  const std::string source = NUPUREO_SOURCE_DIR;
+  const auto run = testing_support::runGame({"--headless", "--level", source + "/levels/steps.toml",
+                                             "--replay", source + "/tests/levels/picture.txt", "--screenshot",
+                                             "60:" + dir.path("level.png")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<Uint32> committed = pixelsOf(source + "/docs/level.png");
+  const std::vector<Uint32> now = pixelsOf(dir.path("level.png"));
+  ASSERT_EQ(committed.size(), 640u * 480u);
+  EXPECT_TRUE(now == committed) << "docs/level.png differs from the level's picture now";
 }
 
 }  // namespace
