@@ -205,8 +205,8 @@ TEST(Layers, ThePlatformsTopHoldsOnlyTheSeams) {
 
 // app/ is filed by concern; its top holds only the program's entry.
 TEST(Layers, TheShellIsFiledByConcern) {
-  const std::set<std::string> concerns = {"command_line", "run",      "outputs", "loop",
-                                          "scripts",      "practice", "bests",   "settings"};
+  const std::set<std::string> concerns = {"command_line", "run",   "outputs",  "loop",  "scripts",
+                                          "practice",     "bests", "settings", "levels"};
   int checked = 0;
   for (const Source& s : sources()) {
     if (s.folder != "app") continue;
