@@ -21,10 +21,18 @@ image=2.6.3
 cli11=2.1.2
 json=3.11.2
 rapidjson=1.1.0
+# Debian repacked zlib's release without its contributed code and names the
+# result so: its source package's upstream version.
+zlib=1.2.13.dfsg
 
 # One line a library: the folder it is unpacked into, its source package and
-# its upstream version.
+# its upstream version. With "windows", those the Windows build makes: Debian
+# builds zlib for mingw-w64 itself (libz-mingw-w64-dev); the page builds it
+# from this list.
 deb_source_list() {
+  if [ "${1:-}" != windows ]; then
+    echo "zlib zlib $zlib"
+  fi
   cat <<LIST
 sdl2 libsdl2 $sdl2
 freetype freetype $freetype
@@ -81,12 +89,47 @@ deb_source_unpack() {
     deb_source_fail "$work/unpack-$package.log"
 }
 
-# Every library of the list, unpacked into $work.
+# FreeType's gzip support, for WOFF and compressed bitmap fonts, which the game
+# never opens, brings a copy of zlib of its own whose names clash with zlib's:
+# left out of the FreeType unpacked in $work.
+deb_source_freetype_without_gzip() {
+  local options=$work/freetype/include/freetype/config/ftoption.h
+  if ! grep -qx '#define FT_CONFIG_OPTION_USE_ZLIB' "$options"; then
+    echo "$me: $options has no '#define FT_CONFIG_OPTION_USE_ZLIB' to turn off" >&2
+    exit 1
+  fi
+  sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB$|/* #define FT_CONFIG_OPTION_USE_ZLIB */|' "$options"
+}
+
+# Every library of the list (for the build $1 names, as deb_source_list
+# takes it), unpacked into $work.
 deb_source_unpack_all() {
   local folder package upstream
   while read -r folder package upstream; do
     deb_source_unpack "$folder" "$package" "$upstream"
-  done < <(deb_source_list)
+  done < <(deb_source_list "$@")
+}
+
+# Each library's licence, from its source package's debian/copyright, into the
+# prefix (for the build $1 names, as deb_source_list takes it).
+deb_source_copyrights() {
+  local folder package
+  while read -r folder package _; do
+    install -D -m 644 "$work/$folder/debian/copyright" "$prefix/share/doc/$package/copyright"
+  done < <(deb_source_list "$@")
+}
+
+# The line $1, then every licence in the prefix under its library's name: the
+# text the Windows zip and the page carry beside the game.
+deb_source_licences() {
+  local copyright
+  echo "$1"
+  for copyright in "$prefix"/share/doc/*/copyright; do
+    echo
+    echo "=== $(basename "$(dirname "$copyright")") ==="
+    echo
+    cat "$copyright"
+  done
 }
 
 # toml++'s headers, from Debian's libtomlplusplus-dev, and its licence, into

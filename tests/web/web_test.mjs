@@ -14,6 +14,8 @@
 //   keys      the browser's own keys at the game stay the browser's
 //   messages  what the page says when the game cannot run
 //   budget    the download's size and the first title frame's time
+//   licences  the libraries' licences, served beside the page, name every
+//             library the page is built with
 //   data      the player's data folder, /data, kept in IndexedDB across a
 //             reload; without IndexedDB the game still plays
 //   gamepad   a controller through the browser's Gamepad API (a pad the test
@@ -698,6 +700,22 @@ const cases = {
                     `stick moves the cursor ${moving.join(", ")} pixels a pass, the right trigger drops a green block`);
       await page.close();
     });
+  },
+
+  async licences() {
+    const libraries = ["libsdl2", "freetype", "harfbuzz", "libsdl2-ttf", "libsdl2-image", "cli11", "nlohmann-json3",
+                       "rapidjson", "tomlplusplus", "zlib"];
+    const server = await serve();
+    try {
+      const response = await fetch(`http://127.0.0.1:${server.address().port}/THIRD-PARTY-LICENSES.txt`);
+      check(response.status === 200, `THIRD-PARTY-LICENSES.txt answers ${response.status} beside the page`);
+      const text = await response.text();
+      for (const library of libraries)
+        check(text.includes(`\n=== ${library} ===\n`), `THIRD-PARTY-LICENSES.txt holds no licence of ${library}`);
+    } finally {
+      server.close();
+    }
+    console.log(`THIRD-PARTY-LICENSES.txt, served beside the page: ${libraries.join(", ")}`);
   },
 
   async budget() {

@@ -439,7 +439,7 @@ TEST_F(WindowsBuild, ZipHoldsWhatAPlayerNeedsUnderOneFolder) {
     return text;
   }());
   for (const char* library :
-       {"libsdl2", "freetype", "harfbuzz", "libsdl2-ttf", "libsdl2-image", "tomlplusplus"})
+       {"libsdl2", "freetype", "harfbuzz", "libsdl2-ttf", "libsdl2-image", "tomlplusplus", "libz-mingw-w64"})
     EXPECT_NE(slurp(zip.folder() + "/THIRD-PARTY-LICENSES.txt").find(std::string("=== ") + library + " ==="),
               std::string::npos)
         << library;
