@@ -151,6 +151,11 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
          "original) cleanly: to its goal, with no practice tool; exit 0 only then, 5 if not")
       ->type_name("FILE")
       ->excludes(app.get_option("--replay"));
+  app.add_option(
+         "--share-code", options.shareCode,
+         "print the level in FILE (or a share code) as its share code, one line of URL-safe text that "
+         "--level takes and the page's address carries after #level=, and exit")
+      ->type_name("FILE");
   app.add_option("--record", options.record, "write every pass's input to this file as an input script")
       ->type_name("FILE");
   app.add_flag("--headless", options.headless, "run without a window (needs --replay); nothing is paced")
@@ -234,8 +239,8 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
 int refuseEmptyNames(const CLI::App& app, const Options& options) {
   for (const auto& [name, value] :
        {std::pair{"--level", &options.level}, std::pair{"--replay", &options.replay},
-        std::pair{"--verify", &options.verify}, std::pair{"--record", &options.record},
-        std::pair{"--trace", &options.trace}}) {
+        std::pair{"--verify", &options.verify}, std::pair{"--share-code", &options.shareCode},
+        std::pair{"--record", &options.record}, std::pair{"--trace", &options.trace}}) {
     if (app.count(name) > 0 && value->empty()) {
       std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";
       return exit_codes::kUsage;

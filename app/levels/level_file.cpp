@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/levels/share_code.h"
 #include "app/settings/entries.h"
 #include "app/settings/too_deep.h"
 #include "platform/os/file_bytes.h"
@@ -387,6 +388,19 @@ bool load(const std::string& path, Level& level, std::string& error) {
     return false;
   }
   return parse(std::string_view(bytes.data.get(), bytes.size), path, level, error);
+}
+
+bool readGiven(const std::string& fileOrCode, Level& level, std::string& error) {
+  if (platform::fileKind(fileOrCode) != platform::FileKind::Missing || !share_code::looksLikeCode(fileOrCode))
+    return load(fileOrCode, level, error);
+  std::string text;
+  if (!share_code::decode(fileOrCode, text, error)) {
+    // Its start is enough to tell which code the player gave.
+    error =
+        quote::quoted(fileOrCode.size() > 16 ? fileOrCode.substr(0, 12) + "…" : fileOrCode) + ": " + error;
+    return false;
+  }
+  return parse(text, "the share code's level", level, error);
 }
 
 std::string compactText(const Level& level) {

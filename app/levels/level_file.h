@@ -25,6 +25,10 @@ bool parse(std::string_view text, const std::string& name, Level& level, std::st
 // Reads the level file at `path`, with the same messages.
 bool load(const std::string& path, Level& level, std::string& error);
 
+// Reads what --level names: a level's file, or, when no file has that name,
+// a share code (app/levels/share_code.h) of one.
+bool readGiven(const std::string& fileOrCode, Level& level, std::string& error);
+
 // The shortest text that reads back as the level, an entry a line: what a
 // share code carries.
 std::string compactText(const Level& level);

@@ -7,6 +7,7 @@
 #include "app/bests/best_run.h"
 #include "app/bests/player_data.h"
 #include "app/levels/level_file.h"
+#include "app/levels/share_code.h"
 #include "app/levels/verdict.h"
 #include "app/loop/main_loop.h"
 #include "app/outputs/output_checks.h"
@@ -135,7 +136,7 @@ struct Run::State {
 int Run::State::checkWhatTheOptionsName() {
   if (!options.level.empty()) {
     std::string error;
-    if (!level_file::load(options.level, level, error)) return usageError(error);
+    if (!level_file::readGiven(options.level, level, error)) return usageError(error);
     ownLevel = level_file::digestOf(level) != level_file::digestOf(originalLevel());
     if (ownLevel && options.stage > 1 && options.replay.empty())
       return usageError("--stage " + std::to_string(options.stage) +
@@ -405,8 +406,21 @@ int Run::finish() {
   return code == 0 && s.verifying ? s.verdict() : code;
 }
 
+// --share-code: the level's code on standard output.
+int printShareCode(const std::string& fileOrCode) {
+  Level level;
+  std::string error;
+  if (!level_file::readGiven(fileOrCode, level, error)) return usageError(error);
+  std::cout << share_code::encode(level_file::compactText(level)) << "\n";
+  std::cout.flush();
+  if (std::cout) return exit_codes::kDone;
+  std::cerr << "nupureo: cannot write the share code to standard output\n";
+  return exit_codes::kOutputFailed;
+}
+
 int run(const Options& given) {
   if (given.writeSettings) return writeDefaultSettings(given.settings, given.force);
+  if (!given.shareCode.empty()) return printShareCode(given.shareCode);
   // A window's run takes the player's settings under the command line's; a
   // headless one is the game's own, whatever the player chose.
   Options options = given;

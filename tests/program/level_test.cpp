@@ -206,3 +206,39 @@ TEST(Verify, ALevelIsVerifiedOnlyAsItWasCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShareCode, ALevelTravelsAsACodeAndArrivesIntactOrIsRefused) {
+  TempDir dir;
+  const auto printed = runGame({"--share-code", kOriginal});
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  ASSERT_EQ(printed.out.back(), '\n');
+  const std::string code = printed.out.substr(0, printed.out.size() - 1);
+  EXPECT_LE(code.size(), 500u);
+  EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+            std::string::npos);
+  // The code plays the level it came from; its own code is the same.
+  EXPECT_EQ(traceOf(dir, {"--replay", kClear, "--level", code}), traceOf(dir, {"--replay", kClear}));
+  EXPECT_EQ(runGame({"--share-code", code}).out, printed.out);
+  writeFile(dir.path("walk.txt"), "5 - 0 0 0\n");
+  std::string flipped = code;
+  flipped[code.size() / 2] = flipped[code.size() / 2] == 'A' ? 'B' : 'A';
+  for (const std::string& bad :
+       {flipped, code.substr(0, code.size() - 7), std::string("L2") + code.substr(2)}) {
+    const auto run = runGame({"--headless", "--replay", "walk.txt", "--level", bad, "--trace", "t.jsonl"},
+                             inFolder(dir.path()));
+    EXPECT_EQ(run.exitCode, 2) << bad;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(run.err.find("damaged or cut short") != std::string::npos ||
+                run.err.find("made by a newer nupureo") != std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(dir.path("t.jsonl")));
+  }
+  // A file of the code's name is a file.
+  writeFile(dir.path("L1abc"), kSmall);
+  EXPECT_EQ(
+      runGame({"--headless", "--replay", "walk.txt", "--level", "L1abc"}, inFolder(dir.path())).exitCode, 0);
+}
+
+}  // namespace
