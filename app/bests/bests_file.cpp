@@ -33,10 +33,11 @@ const Json* member(const Json& object, const char* name) {
 }  // namespace
 
 std::string runProblem(const Run& run) {
-  const bool inRange = run.total > 0 && run.total <= kMostPasses;
-  if (run.splits[0] != 0 || !(run.splits[0] < run.splits[1] && run.splits[1] < run.splits[2] &&
-                              run.splits[2] < run.total && inRange))
-    return "its stages do not begin at 0 and follow one another before its total";
+  // A level may open stages in the same pass, even on the goal's: equal splits are a run.
+  const bool inRange = run.total >= 0 && run.total <= kMostPasses;
+  if (run.splits[0] != 0 || !(run.splits[0] <= run.splits[1] && run.splits[1] <= run.splits[2] &&
+                              run.splits[2] <= run.total && inRange))
+    return "its stages do not begin at 0 and follow one another up to its total";
   return {};
 }
 
@@ -71,7 +72,7 @@ std::string parseBests(std::string_view text, BestsFile& out) {
     for (rapidjson::SizeType i = 0; i < 3; ++i)
       if (!readCount((*splits)[i], 0, run.splits[i]))
         return "is damaged (a split of the best run is not a count of passes)";
-    if (total == nullptr || !readCount(*total, 1, run.total))
+    if (total == nullptr || !readCount(*total, 0, run.total))
       return "is damaged (the best run's total is not a count of passes)";
     if (!runProblem(run).empty()) return "is damaged (the best run's stages do not follow one another)";
     out.bests.best = run;
@@ -84,7 +85,7 @@ std::string parseBests(std::string_view text, BestsFile& out) {
     const Json& value = (*segments)[i];
     long count = 0;
     if (value.IsNull()) continue;
-    if (!readCount(value, 1, count)) return "is damaged (a best segment is not a count of passes)";
+    if (!readCount(value, 0, count)) return "is damaged (a best segment is not a count of passes)";
     out.bests.segments[i] = count;
   }
   // Each best segment is the shortest over the runs kept, the best run's among them.

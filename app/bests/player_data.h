@@ -21,7 +21,8 @@ inline constexpr long kMostPasses = 2147483647;
 // A finished run, in passes: where each stage began (splits[0] = 0, the pass
 // play started, always 0; splits[1] = the pass stage 2 began; splits[2] = the
 // pass stage 3 began) and the total (the pass the goal was reached), so
-// 0 < splits[1] < splits[2] < total <= kMostPasses.
+// 0 <= splits[1] <= splits[2] <= total <= kMostPasses (a level may open
+// stages 2 and 3, and even reach its goal, in one pass).
 struct Run {
   std::array<long, 3> splits{};
   long total = 0;

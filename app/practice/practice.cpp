@@ -280,9 +280,11 @@ void Practice::afterPass() {
   const Game& game = *loop_.game();
   // Before the first tick: the stage's start is the state play begins from.
   const int stage = stageOf(game);
-  if (stage > clock_.stage() && clock_.playStart >= 0 && clock_.playStart < position()) {
-    clock_.splits[static_cast<std::size_t>(stage - 1)] = position() - 1 - clock_.playStart;
-  }
+  // A level may open stages 2 and 3 in one pass (its relay under its start
+  // block): each stage passed begins on that pass.
+  if (clock_.playStart >= 0 && clock_.playStart < position())
+    for (int passed = std::max(clock_.stage() + 1, 2); passed <= stage; ++passed)
+      clock_.splits[static_cast<std::size_t>(passed - 1)] = position() - 1 - clock_.playStart;
   if (!stageStarts_[static_cast<std::size_t>(stage)])
     stageStarts_[static_cast<std::size_t>(stage)] = snapshot();
   // The goal: a landing sets the finished flag after the player's move, so

@@ -171,8 +171,10 @@ int Run::State::startHost() {
   platform::DrawList firstPicture;
   MainLoop::drawFirstPass(firstPicture, texts::forLanguage(options.language));
   host.prepareFirstPicture(firstPicture.calls());
+  // A plain hyphen: SDL passes the title to X through the locale's
+  // conversion, which in the C locale drops a title with a dash like "—".
+  if (!options.level.empty()) host.setCaption("ヌプレオ - " + level_file::titleOf(level));
   if (!host.start()) return startUpError(host.lastError(), window);
-  if (!options.level.empty()) host.setCaption("ヌプレオ — " + level_file::titleOf(level));
   if (options.verbose && !options.level.empty())
     std::cerr << "nupureo: " << quote::printable(level_file::describe(level, options.level)) << "\n";
   if (options.verbose) {

@@ -195,7 +195,7 @@ void SdlHost::setImageRoot(std::string folder) {
 }
 
 void SdlHost::setCaption(const std::string& caption) {
-  if (impl_->screen.window != nullptr) SDL_SetWindowTitle(impl_->screen.window, caption.c_str());
+  impl_->shape.caption = caption;
 }
 
 void SdlHost::prepareFirstPicture(std::span<const DrawCall> calls) {

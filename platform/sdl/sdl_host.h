@@ -45,7 +45,7 @@ class SdlHost final : public Host {
 
   // Folder that relative image paths are resolved against; empty = working directory.
   void setImageRoot(std::string folder);
-  // The window's title, after start(): a level's name beside the game's own.
+  // The window's title (a level's name beside the game's own). Set before start().
   void setCaption(const std::string& caption);
   // The first picture's drawing, given before start(): a window renders its
   // texts while it opens, so that the first picture shows without waiting for them.

@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kCaption = "ヌプレオ";
-
 bool isSoftwareGl(const std::string& glRenderer) {
   for (const char* name : {"llvmpipe", "softpipe", "Software"})
     if (glRenderer.find(name) != std::string::npos) return true;
@@ -208,7 +206,7 @@ bool openWindow(SdlScreen& screen, const WindowShape& shape, std::string& error)
   const int scale = scaleFor(shape);
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (shape.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  screen.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  screen.window = SDL_CreateWindow(shape.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kScreenWidth * scale, kScreenHeight * scale, flags);
   if (screen.window == nullptr) {
     error = std::string("cannot create the game window: ") + SDL_GetError();

@@ -19,6 +19,7 @@ struct WindowShape {
   static constexpr int kAutoScale = 0;
   int scale = 1;  // client area scale x 640x480, or kAutoScale: the largest that fits the desktop
   bool fullscreen = false;
+  std::string caption = "ヌプレオ";  // the window's title
 };
 
 struct SdlScreen {

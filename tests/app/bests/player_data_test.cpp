@@ -238,12 +238,11 @@ TEST(PlayerStore, AnOfferReadsWhatAnotherGameWroteSinceItStarted) {
 TEST(PlayerStore, ARunWhoseStagesDoNotFollowOneAnotherIsRefusedAndNothingWritten) {
   const player_data::Run bad[] = {
       player_data::Run{{5, 10, 20}, 30},            // play does not start at 0
-      runOf(10, 10, 30),                            // stage 2 takes no pass
       runOf(20, 10, 30),                            // stage 3 before stage 2
-      runOf(10, 20, 20),                            // the goal as stage 3 begins
+      runOf(10, 20, 15),                            // the goal before stage 3
       runOf(-10, 20, 30),                           // a negative split
       runOf(10, 20, player_data::kMostPasses + 1),  // past what every system reads
-      runOf(0, 0, 0),                               // no run at all
+      runOf(0, 0, -1),                              // no goal
   };
   for (const player_data::Run& run : bad) {
     TempDir dir;
@@ -255,6 +254,23 @@ TEST(PlayerStore, ARunWhoseStagesDoNotFollowOneAnotherIsRefusedAndNothingWritten
         << said.lines[0];
     EXPECT_EQ(store.bests(), Bests{});
     EXPECT_FALSE(fs::exists(dir.path("data/bests.json")));
+  }
+}
+
+// A level may open stages 2 and 3 in one pass, even on its goal's: such a
+// run is a run, kept and read back.
+TEST(PlayerStore, StagesOpenedInOnePassAreARun) {
+  for (const player_data::Run& run : {runOf(10, 10, 30), runOf(10, 20, 20), runOf(0, 0, 0)}) {
+    TempDir dir;
+    Said said;
+    {
+      Store store(dir.path("data"), said.sink());
+      EXPECT_TRUE(store.offer(run, std::to_string(run.total + 1) + " - 0 0 0\n").total) << said.all();
+    }
+    Store again(dir.path("data"), said.sink());
+    ASSERT_TRUE(again.bests().best.has_value()) << said.all();
+    EXPECT_EQ(*again.bests().best, run);
+    EXPECT_EQ(said.lines.size(), 0u) << said.all();
   }
 }
 
