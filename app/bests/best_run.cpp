@@ -11,8 +11,8 @@ player_data::Run splitsOf(const RunClock& run) {
   return {{run.splits[0], run.splits[1], run.splits[2]}, run.total};
 }
 
-std::string recordingOf(const RunClock& run, const Timeline& timeline, const std::string& level) {
-  std::string recording = script::headerLine({}, level);
+std::string recordingOf(const RunClock& run, const Timeline& timeline, const script::RecordedLevel& level) {
+  std::string recording = script::recordingStart(level);
   const long end = std::min(timeline.size(), run.playStart + run.total + 1);
   for (long pass = 0; pass < end;) {
     long same = 1;

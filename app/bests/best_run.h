@@ -9,6 +9,7 @@
 #include "app/bests/player_data.h"
 #include "app/practice/run_clock.h"
 #include "app/practice/timeline.h"
+#include "app/scripts/recorder.h"
 
 namespace best_run {
 
@@ -17,7 +18,8 @@ player_data::Run splitsOf(const RunClock& run);
 
 // The input script of the timeline's passes up to the run's goal, with the
 // recorder's header, equal passes in one line.
-// `level`: the digest of the level played, "" for the original.
-std::string recordingOf(const RunClock& run, const Timeline& timeline, const std::string& level = "");
+// `level`: the level played, as a recording names it (none: the original).
+std::string recordingOf(const RunClock& run, const Timeline& timeline,
+                        const script::RecordedLevel& level = {});
 
 }  // namespace best_run

@@ -119,6 +119,7 @@ struct Run::State {
   }
   // The digest a recording names, "" for the original level.
   std::string levelDigest() const { return ownLevel ? level_file::digestOf(level) : ""; }
+  script::RecordedLevel recorded() const { return {levelDigest(), level_file::titleOf(level)}; }
   // Where the passes' input comes from: the script or the window.
   platform::InputSource& source() {
     return replay ? static_cast<platform::InputSource&>(*replay) : host.liveInput();
@@ -227,9 +228,9 @@ int Run::State::wireInput() {
       record->discard();
       return endHost(exit_codes::kUsage);
     }
-    timelineRecorder.emplace(*record, levelDigest());
+    timelineRecorder.emplace(*record, recorded());
   } else if (record != nullptr) {
-    recorder.emplace(source(), *record, levelDigest());
+    recorder.emplace(source(), *record, recorded());
   }
   if (options.traceDraws) drawLog.emplace(host.canvas());
   traceWriter.emplace(table);
@@ -300,7 +301,7 @@ void Run::State::offerFinishedRun() {
   if (run && verifying && !cleared) cleared = run;
   if (!run || run->practised || replay || !bests) return;
   newBest =
-      bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice->timeline(), levelDigest()))
+      bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice->timeline(), recorded()))
           .total;
   best = comparisonOf(bests->bests());
 }

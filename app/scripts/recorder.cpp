@@ -22,6 +22,11 @@ std::string headerLine(const PracticeCounts& counts, const std::string& level) {
   return line + "passes keys mouse-x mouse-y buttons\n";
 }
 
+std::string recordingStart(const RecordedLevel& level) {
+  const std::string header = headerLine({}, level.digest);
+  return level.digest.empty() ? header : header + "# level: " + level.title + "\n";
+}
+
 std::string runLine(long passes, const platform::PassInput& input) {
   char count[32];
   std::snprintf(count, sizeof count, "%7ld ", passes);
@@ -30,7 +35,7 @@ std::string runLine(long passes, const platform::PassInput& input) {
 }
 
 bool Recorder::start() {
-  return file_.append(headerLine({}, level_));
+  return file_.append(recordingStart(level_));
 }
 
 bool Recorder::next(platform::PassInput& input) {

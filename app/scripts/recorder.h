@@ -22,6 +22,15 @@ constexpr int kFormat = kReadableFormat;
 // width, so that the line can be written again in place as they grow).
 std::string headerLine(const PracticeCounts& counts, const std::string& level = "");
 
+// The level a recording is made on, when it is not the original: its digest
+// in the header, and its title on the line after, for a person to read.
+struct RecordedLevel {
+  std::string digest;
+  std::string title;
+};
+// The header and that line, as a recording begins.
+std::string recordingStart(const RecordedLevel& level);
+
 // A line for `passes` passes of `input`, its count at a fixed width, so that
 // the line keeps its length as the count grows.
 std::string runLine(long passes, const platform::PassInput& input);
@@ -33,8 +42,7 @@ class Recorder : public platform::InputSource {
   // pass, so a recording cut off at any moment holds every pass that ran; a
   // pipe or a device cannot be rewritten, so there each run of equal passes
   // is written once it ends, and the last one by finish().
-  // `level`: the digest of the level played, "" for the original.
-  Recorder(platform::InputSource& source, OutputFile& file, std::string level = "")
+  Recorder(platform::InputSource& source, OutputFile& file, RecordedLevel level = {})
       : source_(source), file_(file), level_(std::move(level)) {}
 
   // Writes the header line; false when it could not be written.
@@ -48,7 +56,7 @@ class Recorder : public platform::InputSource {
  private:
   platform::InputSource& source_;
   OutputFile& file_;
-  std::string level_;
+  RecordedLevel level_;
   platform::PassInput run_;
   long runPasses_ = 0;
   std::int64_t runOffset_ = 0;  // where the current run's line starts in the file

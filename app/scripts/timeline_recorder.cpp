@@ -5,7 +5,7 @@
 namespace script {
 
 bool TimelineRecorder::start() {
-  return file_.append(headerLine({}, level_));
+  return file_.append(recordingStart(level_));
 }
 
 bool TimelineRecorder::cutTo(long passes) {
@@ -43,7 +43,7 @@ bool TimelineRecorder::sync(const Timeline& timeline, long passes, long changedF
   written_ = passes;
   if (counts != counts_) {
     counts_ = counts;
-    if (!file_.rewrite(0, headerLine(counts, level_))) return false;
+    if (!file_.rewrite(0, headerLine(counts, level_.digest))) return false;
   }
   return true;
 }

@@ -13,14 +13,14 @@
 #include "app/outputs/output_file.h"
 #include "app/practice/practice_counts.h"
 #include "app/practice/timeline.h"
+#include "app/scripts/recorder.h"
 
 namespace script {
 
 class TimelineRecorder {
  public:
   // `file` is open, empty and seekable: a pipe's past cannot be taken back.
-  // `level`: the digest of the level played, "" for the original.
-  explicit TimelineRecorder(OutputFile& file, std::string level = "")
+  explicit TimelineRecorder(OutputFile& file, RecordedLevel level = {})
       : file_(file), level_(std::move(level)) {}
 
   bool start();
@@ -38,7 +38,7 @@ class TimelineRecorder {
   bool cutTo(long passes);
 
   OutputFile& file_;
-  std::string level_;
+  RecordedLevel level_;
   std::vector<Run> runs_;  // as the file holds them
   long written_ = 0;       // passes the file holds
   PracticeCounts counts_;

@@ -72,6 +72,8 @@ TEST(Level, ALevelOfOnesOwnPlaysAndItsRecordingNamesIt) {
   // The recording names the level; without --level it is refused, with it it plays the same.
   const std::string header = fileText(dir.path("r.txt")).substr(0, fileText(dir.path("r.txt")).find('\n'));
   EXPECT_NE(header.find("; level "), std::string::npos) << header;
+  EXPECT_NE(fileText(dir.path("r.txt")).find("\n# level: Small by tests\n"), std::string::npos)
+      << "the level's name, for a person";
   const auto refused =
       runGame({"--headless", "--replay", "r.txt", "--trace", "t.jsonl"}, inFolder(dir.path()));
   EXPECT_EQ(refused.exitCode, 2);
