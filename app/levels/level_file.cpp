@@ -427,6 +427,32 @@ std::string compactText(const Level& level) {
   return out;
 }
 
+std::string fileText(const Level& level) {
+  const auto point = [](const LevelPoint& p) {
+    return "{ x = " + std::to_string(p.x) + ", y = " + std::to_string(p.y) + " }";
+  };
+  const auto speed = [](const Speed& s) {
+    return "vx = " + std::to_string(s.vx) + ", vy = " + std::to_string(s.vy);
+  };
+  std::string out =
+      "format = " + std::to_string(kFormat) + "\nname = " + settings_file::tomlString(level.name) + "\n";
+  if (!level.author.empty()) out += "author = " + settings_file::tomlString(level.author) + "\n";
+  out += "\nplayer = " + point(level.player) + "\nstart = " + point(level.start) +
+         "\nrelay = " + point(level.relay) + "\ngoal = " + point(level.goal) +
+         "\nblue_ball = { x = " + std::to_string(level.blueBall.x) +
+         ", y = " + std::to_string(level.blueBall.y) + ", " + speed(level.blueSpeed) + " }\nred_wake = { " +
+         speed(level.redWake) + " }\nred_balls = [";
+  for (const LevelPoint& red : level.redBalls) out += "\n  " + point(red) + ",";
+  out += level.redBalls.size() > 0 ? "\n]\n" : "]\n";
+  for (const LevelBlock& b : level.blocks)
+    out += "\n[[block]]\nkind = \"" + std::string(nameOf(kKinds, b.kind)) + "\"\nx = " + std::to_string(b.x) +
+           "\ny = " + std::to_string(b.y) + "\nstages = \"" + nameOf(kGroups, b.stages) + "\"\n";
+  if (level.verified)
+    out += "\n[verified]\npasses = " + std::to_string(level.verified->passes) + "\nrecording = \"" +
+           level.verified->recording + "\"\nlevel = \"" + level.verified->level + "\"\n";
+  return out;
+}
+
 std::string digestOf(const Level& level) {
   Level played = level;
   played.name = "-";

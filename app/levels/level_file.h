@@ -33,6 +33,11 @@ bool readGiven(const std::string& fileOrCode, Level& level, std::string& error);
 // share code carries.
 std::string compactText(const Level& level);
 
+// The level as a file to read and edit, laid out as levels/original.toml is
+// ([[block]] tables, a red ball a line): what the editor saves. It reads
+// back as the level, and the same level always gives the same bytes.
+std::string fileText(const Level& level);
+
 // What the game plays of a level, as 16 hex digits: the same for the same
 // blocks, balls and places whatever the level's name, author or clear.
 std::string digestOf(const Level& level);

@@ -68,6 +68,17 @@ TEST(LevelFile, TheCompactTextReadsBackAsTheLevel) {
     ASSERT_TRUE(level_file::parse(text, "compact", back, error)) << error << "\n" << text;
     ASSERT_TRUE(back == level) << text;
   }
+  // And so does the file the editor saves, the same bytes again once read back.
+  std::mt19937 again(32);
+  for (int round = 0; round < 200; ++round) {
+    const Level level = randomLevel(again);
+    const std::string text = level_file::fileText(level);
+    Level back;
+    std::string error;
+    ASSERT_TRUE(level_file::parse(text, "file", back, error)) << error << "\n" << text;
+    ASSERT_TRUE(back == level) << text;
+    ASSERT_EQ(level_file::fileText(back), text);
+  }
   // The original's is small enough for a share code.
   EXPECT_LT(level_file::compactText(originalLevel()).size(), 1200u);
 }
