@@ -3,6 +3,7 @@
 // as many as the level has, so that a Game is one size whatever the level
 // and a copy of it is a copy of the game.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <tuple>
@@ -24,7 +25,10 @@ struct FixedList {
   const T* end() const { return items.data() + count; }
   void push(const T& value) { items[static_cast<std::size_t>(count++)] = value; }
 
-  bool operator==(const FixedList&) const = default;
+  // The lists hold the same items; what lies past the count is no item.
+  bool operator==(const FixedList& other) const {
+    return count == other.count && std::equal(begin(), end(), other.begin());
+  }
 
   // The trace writes the first `count` items as a list.
   static constexpr auto fields() {
