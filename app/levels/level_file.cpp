@@ -427,6 +427,10 @@ std::string compactText(const Level& level) {
   return out;
 }
 
+std::string shareCodeOf(const Level& level) {
+  return share_code::encode(compactText(level));
+}
+
 std::string digestOf(const Level& level) {
   Level played = level;
   played.name = "-";

@@ -33,6 +33,10 @@ bool readGiven(const std::string& fileOrCode, Level& level, std::string& error);
 // share code carries.
 std::string compactText(const Level& level);
 
+// The level's share code (app/levels/share_code.h): what --share-code prints
+// and the page's link carries.
+std::string shareCodeOf(const Level& level);
+
 // What the game plays of a level, as 16 hex digits: the same for the same
 // blocks, balls and places whatever the level's name, author or clear.
 std::string digestOf(const Level& level);
