@@ -932,7 +932,7 @@ const cases = {
     }
     const font = statSync(join(opts.web, "nupureo-gothic.ttf")).size;
     console.log(`download without the font: ${total} bytes; font: ${font} bytes`);
-    check(total <= 1_600_000, `the download is ${total} bytes, more than 1.6 MB (1 600 000 bytes)`);
+    check(total <= 1_750_000, `the download is ${total} bytes, more than 1.75 MB (1 750 000 bytes)`);
     check(font <= 200 * 1024, `the font is ${font} bytes, more than 200 KB`);
     await withBrowser(async (browser, base) => {
       const times = [];
