@@ -2,20 +2,27 @@
 // browser's frames instead of a loop that waits.
 //
 // The page (page.js) turns its address's parameters into the desktop
-// program's options, plus one of its own for tests: --unpaced runs a replay
-// as fast as the browser allows, many passes a frame, instead of 60 a second.
+// program's options, plus two of its own: --unpaced (for tests) runs a
+// replay as fast as the browser allows, many passes a frame, instead of 60 a
+// second; --level-code=CODE is the address's #level=, a share code and never
+// the name of a file in the game's folders.
 
-#include <cstring>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line/options.h"
+#include "app/levels/level_file.h"
+#include "app/levels/share_code.h"
 #include "app/run/run.h"
+#include "platform/os/file_bytes.h"
 #include "platform/pure/exit_codes.h"
 #include "platform/pure/pass_gate.h"
+#include "platform/pure/quote.h"
 #include "platform/web/web_page.h"
 
 namespace web = platform::web_page;
@@ -60,17 +67,61 @@ void frame() {
   }
 }
 
+constexpr std::string_view kLevelCode = "--level-code=";
+
+// #level= that holds no share code: the codec's own words for what is wrong
+// with it, rather than the game's look for a file of that name.
+bool isShareCode(const std::string& code) {
+  if (share_code::looksLikeCode(code)) return true;
+  std::string text, error;
+  share_code::decode(code, text, error);
+  std::cerr << "nupureo: #level= in the address: " << error << "\n";
+  return false;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--unpaced") == 0)
-      unpaced = true;
-    else
-      args.push_back(argv[i]);
-  }
+// The share code of the level file the page was given at `path` (dropped on
+// it or picked), for the address the page reloads with; "" when it is not a
+// level, with the game's one line about it, naming it `name`, on stderr.
+extern "C" const char* nupureo_share_code(const char* path, const char* name) {
+  static std::string said;
+  said.clear();
   try {
+    platform::FileBytes bytes;
+    std::string error;
+    Level level;
+    // Whatever its size, so that a file far too large is said to be so.
+    if (!platform::readFileBytes(path, std::numeric_limits<std::size_t>::max(), bytes, error))
+      error = quote::path(name) + ": " + error;
+    else if (level_file::parse(std::string_view(bytes.data.get(), bytes.size), name, level, error))
+      said = level_file::shareCodeOf(level);
+    if (said.empty()) std::cerr << "nupureo: " << error << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "nupureo: unexpected failure: " << e.what() << "\n";
+  }
+  return said.c_str();
+}
+
+int main(int argc, char** argv) {
+  try {
+    std::vector<std::string> given(argv, argv + argc);
+    std::vector<char*> args;
+    for (std::string& arg : given) {
+      if (arg == "--unpaced") {
+        unpaced = true;
+        continue;
+      }
+      if (arg.starts_with(kLevelCode)) {
+        const std::string code = arg.substr(kLevelCode.size());
+        if (!isShareCode(code)) {
+          web::ended(exit_codes::kUsage);
+          return exit_codes::kUsage;
+        }
+        arg = "--level=" + code;
+      }
+      args.push_back(arg.data());
+    }
     Options options;
     if (const int code = parseOptions(static_cast<int>(args.size()), args.data(), options); code >= 0) {
       web::ended(code);
@@ -83,6 +134,8 @@ int main(int argc, char** argv) {
       web::ended(code);
       return code;
     }
+    if (!options.level.empty())
+      web::levelShown(level_file::titleOf(session->level()), level_file::shareCodeOf(session->level()));
     web::takeKeys(options.practice);
     web::runFrames(frame);
     return 0;

@@ -3,6 +3,12 @@
 // the tests read.
 //
 //   ?lang=en          the title and the help in English (ja: Japanese)
+//   ?level=FILE       play the level in this file (an address on the page's
+//                     own site); #level=CODE plays the level of a share code,
+//                     in the address's fragment, which no server is sent. A
+//                     level's file dropped on the page or opened with "play a
+//                     level…" reloads the page with its code there, and "copy
+//                     link" copies that address
 //   ?practice=1       the practice mode, its keys and its timer (&stage=2 or 3
 //                     to start there); &timer=1, &input=1 and &ghost=1 draw the
 //                     timer, the inputs and the best run's ghost without it
@@ -25,11 +31,15 @@
 
 (function () {
   const params = new URLSearchParams(location.search);
+  // A level: its file's address, or its share code in the fragment.
+  const levelGiven = params.get("level");
+  const levelCode = new URLSearchParams(location.hash.slice(1)).get("level");
   const canvas = document.getElementById("canvas");
   const stage = document.getElementById("stage");
   const pause = document.getElementById("pause");
   const message = document.getElementById("message");
   const footer = document.querySelector("footer");
+  const levelBar = document.getElementById("level-bar");
 
   // What tests and curious players can read.
   const state = {
@@ -41,6 +51,7 @@
     running: false,
     dataKept: false,  // /data comes from IndexedDB and is saved there
     dataSaves: 0,     // how many saves of /data have ended
+    level: null,      // the level played, when one was given: { title, code }
   };
   window.nupureo = state;
 
@@ -88,14 +99,15 @@
     return `'${printable(within(name, 80))}…${printable(within(name, 80, true))}' (${size(name)} bytes)`;
   }
 
-  // Where the game's files keep the input script: under the name it was
-  // given, as the game resolves that name from its folder, the root; so the
-  // game's own messages (a bad line, say) name it as the address does. A
-  // string when no such file can be: what to tell the player.
-  function replayPlace(name) {
-    if (name === "")
-      return "replay= is empty: give the address of an input script beside the page " +
-             "(replay=replays/clear.txt, say), or leave replay= out to play yourself.";
+  // Where the game's files keep a file the address names (replay=, level=):
+  // under the name it was given, as the game resolves that name from its
+  // folder, the root; so the game's own messages (a bad line, say) name it as
+  // the address does. A string when no such file can be: what to tell the
+  // player. `what` is what the file is, with an article and with "the".
+  const script = { param: "replay=", a: "an input script", the: "the script" };
+  const levelFile = { param: "level=", a: "a level's file", the: "the level" };
+  function filePlace(name, what) {
+    const param = what.param;
     const given = name.split("/");
     const parts = [];
     for (const part of given) {
@@ -103,14 +115,48 @@
       else if (part !== "" && part !== ".") parts.push(part);
     }
     if (parts.length === 0 || ["", ".", ".."].includes(given[given.length - 1]))
-      return `replay= ${quotedName(name)} names a folder, not an input script: end it with the script's file name.`;
+      return `${param} ${quotedName(name)} names a folder, not ${what.a}: end it with ${what.the}'s file name.`;
     if (name.includes("\0"))
-      return `replay= ${quotedName(name)} holds a NUL character (%00), which no file name can: correct the address.`;
-    // The page fills these itself, after the script is in place.
+      return `${param} ${quotedName(name)} holds a NUL character (%00), which no file name can: correct the address.`;
+    // The page fills these itself, after the file is in place.
     if (parts.join("/") === "fonts/nupureo-gothic.ttf" || parts[0] === "画像")
-      return `replay= ${quotedName(name)} names one of the game's own files, not an input script: ` +
-             "serve the script under another name.";
+      return `${param} ${quotedName(name)} names one of the game's own files, not ${what.a}: ` +
+             `serve ${what.the} under another name.`;
     return { folder: parts.slice(0, -1).join("/"), file: parts[parts.length - 1] };
+  }
+  function replayPlace(name) {
+    if (name === "")
+      return "replay= is empty: give the address of an input script beside the page " +
+             "(replay=replays/clear.txt, say), or leave replay= out to play yourself.";
+    return filePlace(name, script);
+  }
+  // A level's file comes from the page's own site only: a link to the page
+  // must not have the player's browser fetch from a site the player never
+  // chose (a level from anywhere travels as its share code, #level=). The
+  // game reads the file by its name as given, or, given as a whole address
+  // or from the site's root, by its path.
+  function levelPlace(name) {
+    if (name === "")
+      return "level= is empty: give the address of a level's file on this site (level=levels/steps.toml, " +
+             "say), or leave level= out to play the original level.";
+    let url;
+    try {
+      url = new URL(name, location.href);
+    } catch {
+      return `level= ${quotedName(name)} is not an address: correct it in the address.`;
+    }
+    if (url.origin !== location.origin)
+      return `level= ${quotedName(name)} is on another site (${url.origin}): the page reads levels from its own ` +
+             "site only. Save the level's file and drop it on the page without level=, or ask for its share code.";
+    const relative = !/^([a-z][a-z0-9+.-]*:|[/\\])/i.test(name);
+    let path = url.pathname;
+    try {
+      path = decodeURIComponent(path);
+    } catch {}
+    const place = filePlace(relative ? name : path, levelFile);
+    if (typeof place === "string") return place;
+    place.name = relative ? name : path;
+    return place;
   }
 
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
@@ -125,7 +171,8 @@
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const width = document.documentElement.clientWidth;
-    const height = document.documentElement.clientHeight - footer.offsetHeight - 16;
+    const height = document.documentElement.clientHeight - footer.offsetHeight - 16 -
+                   (levelBar.hidden ? 0 : levelBar.offsetHeight);
     const fits = Math.min((width * ratio) / 640, (height * ratio) / 480);
     const scale = fits >= 1 ? Math.floor(fits) : Math.max(fits, 0.1);
     canvas.style.width = (640 * scale) / ratio + "px";
@@ -142,6 +189,118 @@
   }
   window.addEventListener("resize", fit);
   fit();
+
+  // ---- levels ----
+  // The game's code is on its way (the address was good): a level's file
+  // can be read by it once it is here.
+  let gameComing = false;
+  let runtimeReady;
+  const runtime = new Promise((resolve) => {
+    runtimeReady = resolve;
+  });
+
+  // The game plays a level: its title in the caption above the game (never
+  // on the canvas: the picture is the game's alone), its link to copy.
+  const caption = document.getElementById("caption");
+  const linkSaid = document.getElementById("link-said");
+  const linkField = document.getElementById("link");
+  function linkTo(code) {
+    const url = new URL(location.href);
+    if (url.searchParams.has("level")) url.searchParams.delete("level");
+    url.hash = "level=" + code;
+    return url.href;
+  }
+  function showLevel(title, code) {
+    state.level = { title, code };
+    caption.textContent = title;
+    levelBar.hidden = false;
+    // The other language plays the same level.
+    for (const other of document.querySelectorAll("a.lang")) other.hash = "level=" + code;
+    fit();
+  }
+  document.getElementById("copy-link").addEventListener("click", () => {
+    const link = linkTo(state.level.code);
+    const copied = navigator.clipboard && typeof navigator.clipboard.writeText === "function"
+        ? navigator.clipboard.writeText(link)
+        : Promise.reject(new Error("no clipboard"));
+    copied.then(() => {
+      linkField.hidden = true;
+      linkSaid.textContent = "Copied: the link plays this level.";
+      fit();
+    }, () => {
+      // The browser did not let the page write the clipboard: the link is
+      // selected for the player to copy.
+      linkField.value = link;
+      linkField.hidden = false;
+      linkSaid.textContent = "Copy the link selected here (Ctrl+C).";
+      fit();
+      linkField.focus();
+      linkField.select();
+    });
+  });
+
+  // A level's file dropped on the page or opened: the game reads it and
+  // gives its share code, and the page starts again with the code in its
+  // address, the level's and nothing else. What is not a level is the
+  // game's line, over the game, which stands still until clicked again.
+  let dropped = 0;
+  function notALevel(text) {
+    const playing = state.running;
+    fail(playing ? text + "\nClick here to go back to the game." : text);
+    if (!playing) return;
+    canvas.blur();
+    message.onclick = () => {
+      message.onclick = null;
+      message.hidden = true;
+      canvas.focus();
+    };
+  }
+  function playLevelFile(file) {
+    if (!file || !gameComing) return;
+    Promise.all([file.arrayBuffer(), runtime]).then(([bytes]) => {
+      const name = String(++dropped);
+      Module.FS_createPath("/", "dropped", true, true);
+      Module.FS_createDataFile("/dropped", name, new Uint8Array(bytes), true, false, false);
+      const before = stderr.length;
+      const code = Module.ccall("nupureo_share_code", "string", ["string", "string"],
+                                ["/dropped/" + name, file.name]);
+      if (code === "") {
+        notALevel(stderr.slice(before).join("\n") || `${quotedName(file.name)} is not a level's file.`);
+        return;
+      }
+      // A new entry in the history (Back plays the level before), loaded afresh.
+      const next = linkTo(code);
+      if (new URL(next).search !== location.search) {
+        location.assign(next);
+        return;
+      }
+      if (next !== location.href) history.pushState(null, "", next);
+      location.reload();
+    }).catch((error) => notALevel(`The file ${quotedName(file.name)} could not be read: ${error.message}.`));
+  }
+  // The address's level changed (by hand, or Back): the page plays it.
+  window.addEventListener("hashchange", () => {
+    if (new URLSearchParams(location.hash.slice(1)).get("level") !== levelCode) location.reload();
+  });
+  const picker = document.getElementById("level-file");
+  document.getElementById("open-level-button").addEventListener("click", () => picker.click());
+  picker.addEventListener("change", () => {
+    playLevelFile(picker.files[0]);
+    picker.value = "";  // the same file picked again is read again
+  });
+  // Files only; anything dropped is kept from the browser, which would
+  // leave the game to show the file.
+  const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes("Files");
+  document.addEventListener("dragover", (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = gameComing ? "copy" : "none";
+  });
+  document.addEventListener("drop", (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    playLevelFile(event.dataTransfer.files[0]);
+  });
 
   // The game takes its keys from the canvas itself and leaves the browser
   // the rest (platform/web/web_page.cpp). It stands still while it does not
@@ -174,6 +333,20 @@
     fail(place);
     return;
   }
+  if (levelGiven !== null && levelCode !== null) {
+    fail("level= and #level= both name a level: keep one of them in the address.");
+    return;
+  }
+  if (levelCode === "") {
+    fail("#level= is empty: paste the level's whole share code after it, or leave #level= out to play " +
+         "the original level.");
+    return;
+  }
+  const levelAt = levelGiven === null ? null : levelPlace(levelGiven);
+  if (typeof levelAt === "string") {
+    fail(levelAt);
+    return;
+  }
   if (draws && !tracing) {
     fail("draws=1 adds the drawing calls to the trace that trace=1 keeps: add trace=1 to the address, " +
          "or leave draws=1 out.");
@@ -193,6 +366,14 @@
                     "or leave stage= out.");
     return;
   }
+  // The way into stages 2 and 3 is the original level's; a level's are
+  // reached by playing it, or in a replay that does.
+  if ((levelGiven !== null || levelCode !== null) && stageWanted !== null && stageWanted !== "1" &&
+      replay === null) {
+    fail(`stage=${stageWanted} starts the practice mode where the original level's way into it ends; ` +
+         "a level's stages are reached by playing it: leave stage= out.");
+    return;
+  }
   // "--name=value", so that a value starting with "-" is not taken for an option.
   const args = [];
   if (practice) {
@@ -210,6 +391,8 @@
   if (params.get("ghost") === "1") args.push("--ghost");
   if (lang !== null) args.push("--lang=" + lang);
   if (replay !== null) args.push("--replay=" + replay);
+  if (levelAt !== null) args.push("--level=" + levelAt.name);
+  if (levelCode !== null) args.push("--level-code=" + levelCode);
   if (tracing) args.push("--trace=-");
   if (draws) args.push("--trace-draws");
   if (unpaced) args.push("--unpaced");
@@ -233,6 +416,7 @@
   wasm.catch(() => {});  // said when the runtime asks for it, if the game gets that far
   const data = download("nupureo.data").then((response) => response.arrayBuffer());
   const replayFile = replay === null ? null : download(replay).then((response) => response.arrayBuffer());
+  const levelFetched = levelAt === null ? null : download(levelGiven).then((response) => response.arrayBuffer());
 
   // /data in the browser's storage. Without IndexedDB (storage turned off
   // for the site) or when it could not be read, the game plays all the same
@@ -276,6 +460,19 @@
     });
   }
 
+  // A fetched file in the game's files, where filePlace put it.
+  function keepFile(at, bytes, what) {
+    try {
+      Module.FS_createPath("/", at.folder, true, true);
+      Module.FS_createDataFile("/" + at.folder, at.file, bytes, true, false, false);
+    } catch (error) {
+      // A name the runtime's own folders hold (tmp, dev/null): the game waits for ever.
+      Module.addRunDependency("file " + at.file);
+      fail(`${what} cannot be kept under that name, which the game's files already hold: serve it under ` +
+           "another name.");
+    }
+  }
+
   const stderr = [];
   window.Module = {
     canvas: canvas,
@@ -294,16 +491,8 @@
         Module.FS_createPreloadedFile("/fonts", "nupureo-gothic.ttf", "nupureo-gothic.ttf", true, false, null, () =>
           fail("The game's font (nupureo-gothic.ttf) did not load. Check the address and the connection, " +
                "and reload the page."));
-        if (!replayBytes) return;
-        try {
-          Module.FS_createPath("/", place.folder, true, true);
-          Module.FS_createDataFile("/" + place.folder, place.file, replayBytes, true, false, false);
-        } catch (error) {
-          // A name the runtime's own folders hold (tmp, dev/null): the game waits for ever.
-          Module.addRunDependency("replay");
-          fail(`The input script ${quotedName(replay)} cannot be kept under that name, which the game's files ` +
-               "already hold: serve it under another name.");
-        }
+        if (replayBytes) keepFile(place, replayBytes, `The input script ${quotedName(replay)}`);
+        if (levelBytes) keepFile(levelAt, levelBytes, `The level's file ${quotedName(levelGiven)}`);
       },
     ],
     instantiateWasm: (imports, receive) => {
@@ -331,6 +520,7 @@
       state.running = true;
       canvas.focus();
       showPause();
+      runtimeReady();
     },
     onAbort: (what) => {
       state.running = false;
@@ -346,6 +536,7 @@
       }
     },
     nupureoDataWritten: saveData,
+    nupureoLevel: showLevel,
     nupureoEnded: (code) => {
       state.running = false;
       state.exitCode = code;
@@ -354,9 +545,11 @@
     },
   };
 
-  // The game starts once the images and the script are here, or not at all.
+  // The game starts once the images, the script and the level are here, or
+  // not at all.
   let imageBytes = null;
   let replayBytes = null;
+  let levelBytes = null;
   Promise.all([
     data.catch((error) => {
       throw new Error(`The game's images (nupureo.data) did not load: ${error.message}. ${serveWhole}`);
@@ -365,9 +558,17 @@
       throw new Error(`The input script ${quotedName(replay)} did not load: ${error.message}. ` +
                       "Check the address and the connection, and reload the page.");
     }),
-  ]).then(([images, bytes]) => {
+    levelFetched && levelFetched.catch((error) => {
+      throw new Error(`The level's file ${quotedName(levelGiven)} did not load: ${error.message}. ` +
+                      "Check the address and the connection, and reload the page.");
+    }),
+  ]).then(([images, bytes, level]) => {
     imageBytes = images;
     replayBytes = bytes && new Uint8Array(bytes);
+    levelBytes = level && new Uint8Array(level);
+    gameComing = true;
+    document.getElementById("open-level").hidden = false;
+    fit();
     const code = document.createElement("script");
     code.src = "nupureo.js";
     code.onerror = () => fail(`The game's code (nupureo.js) did not load. ${serveWhole}`);

@@ -8,11 +8,10 @@
 #include "game/texts.h"
 
 struct Options {
-  std::string level;   // a level's file or share code to play instead of the original
-  std::string replay;  // input script to play instead of the keyboard and mouse
-  std::string verify;
-  std::string shareCode;  // a level's file to print as a share code, and exit  // a recording to replay
-                          // headless and judge: a clean clear of the level or not
+  std::string level;      // a level's file or share code to play instead of the original
+  std::string replay;     // input script to play instead of the keyboard and mouse
+  std::string verify;     // a recording to replay headless and judge: a clean clear of the level or not
+  std::string shareCode;  // a level's file to print as a share code, and exit
   std::string record;     // where to write the input of every pass
   std::string trace;      // JSON Lines trace, "-" for standard output
   bool traceDraws = false;

@@ -383,8 +383,9 @@ bool load(const std::string& path, Level& level, std::string& error) {
   }
   platform::FileBytes bytes;
   std::string why;
-  if (!platform::readFileBytes(path, kMostBytes, bytes, why)) {
-    error = why;
+  // Read past the bound, so that parse() says how large a file too large is.
+  if (!platform::readFileBytes(path, 16 * kMostBytes, bytes, why)) {
+    error = quote::path(path) + ": " + why;
     return false;
   }
   return parse(std::string_view(bytes.data.get(), bytes.size), path, level, error);
@@ -451,6 +452,10 @@ std::string fileText(const Level& level) {
     out += "\n[verified]\npasses = " + std::to_string(level.verified->passes) + "\nrecording = \"" +
            level.verified->recording + "\"\nlevel = \"" + level.verified->level + "\"\n";
   return out;
+}
+
+std::string shareCodeOf(const Level& level) {
+  return share_code::encode(compactText(level));
 }
 
 std::string digestOf(const Level& level) {

@@ -38,6 +38,10 @@ std::string compactText(const Level& level);
 // back as the level, and the same level always gives the same bytes.
 std::string fileText(const Level& level);
 
+// The level's share code (app/levels/share_code.h): what --share-code prints
+// and the page's link carries.
+std::string shareCodeOf(const Level& level);
+
 // What the game plays of a level, as 16 hex digits: the same for the same
 // blocks, balls and places whatever the level's name, author or clear.
 std::string digestOf(const Level& level);

@@ -7,7 +7,6 @@
 #include "app/bests/best_run.h"
 #include "app/bests/player_data.h"
 #include "app/levels/level_file.h"
-#include "app/levels/share_code.h"
 #include "app/levels/verdict.h"
 #include "app/loop/main_loop.h"
 #include "app/outputs/output_checks.h"
@@ -328,6 +327,10 @@ long Run::passes() const {
   return s_->loop ? s_->loop->passes() : 0;
 }
 
+const Level& Run::level() const {
+  return s_->level;
+}
+
 int Run::start() {
   State& s = *s_;
   stop_signals::catchThem();
@@ -414,7 +417,7 @@ int printShareCode(const std::string& fileOrCode) {
   Level level;
   std::string error;
   if (!level_file::readGiven(fileOrCode, level, error)) return usageError(error);
-  std::cout << share_code::encode(level_file::compactText(level)) << "\n";
+  std::cout << level_file::shareCodeOf(level) << "\n";
   std::cout.flush();
   if (std::cout) return exit_codes::kDone;
   std::cerr << "nupureo: cannot write the share code to standard output\n";

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/command_line/options.h"
+#include "game/level_data.h"
 #include "platform/sdl/sdl_host.h"
 
 // One run of the game as the options say, a pass at a time: for a caller
@@ -27,6 +28,8 @@ class Run {
   bool step();
   // How many passes have run.
   long passes() const;
+  // The level it plays: --level's once start() has read it, else the original.
+  const Level& level() const;
   // Closes the outputs after the last step(); the exit code.
   int finish();
 

@@ -75,6 +75,10 @@ EM_JS(void, tellEnded, (int code), {
   if (Module["nupureoEnded"]) Module["nupureoEnded"](code);
 });
 
+EM_JS(void, tellLevel, (const char* title, const char* code), {
+  if (Module["nupureoLevel"]) Module["nupureoLevel"](UTF8ToString(title), UTF8ToString(code));
+});
+
 EM_JS(void, tellDataWritten, (), {
   if (Module["nupureoDataWritten"]) Module["nupureoDataWritten"]();
 });
@@ -123,6 +127,10 @@ void shown(long pass) {
 
 void ended(int code) {
   tellEnded(code);
+}
+
+void levelShown(const std::string& title, const std::string& code) {
+  tellLevel(title.c_str(), code.c_str());
 }
 
 void persistData() {

@@ -2,6 +2,8 @@
 // The game's side of its web page (web/page.js): the browser's frames,
 // whether the page has the player's attention, and what the page is told.
 
+#include <string>
+
 namespace platform::web_page {
 
 // Settles SDL on the page's canvas: SDL's own software renderer, which draws
@@ -30,6 +32,9 @@ bool active();
 void shown(long pass);
 // The run is over, with the exit code the desktop program would give.
 void ended(int code);
+// The run plays a level other than the original: its title ("NAME by
+// AUTHOR") for the page's caption and its share code for the page's link.
+void levelShown(const std::string& title, const std::string& code);
 
 // The game wrote the player's files in /data: the page has the browser keep
 // them (IndexedDB), after the game's call returns.

@@ -93,6 +93,8 @@ TEST(Level, ABadLevelIsRefusedBeforeAnythingIsWritten) {
             std::string(kSmall) + "[[block]]\nkind = \"stone\"\nx = 1\ny = 1\nstages = \"1\"\n");
   writeFile(dir.path("newer.toml"), "format = 2\n");
   fs::create_directories(dir.path("folder.toml"));
+  writeFile(dir.path("big.toml"), std::string(kSmall) + std::string(70 << 10, '#'));
+  writeFile(dir.path("huge.toml"), std::string(2 << 20, '#'));
   const struct {
     const char* level;
     const char* said;
@@ -101,6 +103,8 @@ TEST(Level, ABadLevelIsRefusedBeforeAnythingIsWritten) {
       {"newer.toml", "made by a newer nupureo"},
       {"none.toml", "'none.toml': no such level file"},
       {"folder.toml", "is a folder, not a level's file"},
+      {"big.toml", "bytes, more than a level's 64 KiB: not a level's file"},
+      {"huge.toml", "'huge.toml': it is larger than 1 MiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);

@@ -1,6 +1,6 @@
 // The browser build in Debian's Chromium, against the desktop build.
 //
-//   node web_test.mjs CASE --web BUILD-WEB --game NUPUREO --replays DIR --work DIR --modules DIR
+//   node web_test.mjs CASE --web BUILD-WEB --game NUPUREO --replays DIR --levels DIR --work DIR --modules DIR
 //
 // --modules is the folder where `npm ci` installed package-lock.json's packages.
 //
@@ -13,6 +13,9 @@
 //             in a page smaller than the game
 //   keys      the browser's own keys at the game stay the browser's
 //   messages  what the page says when the game cannot run
+//   levels    a level of one's own from the address (level=, #level=), dropped
+//             on the page and picked with its button, gives the desktop's
+//             trace of it; its caption, its link copied, a file that is no level
 //   budget    the download's size and the first title frame's time
 //   licences  the libraries' licences, served beside the page, name every
 //             library the page is built with
@@ -32,13 +35,14 @@ import { extname, join, resolve, sep } from "node:path";
 const [testCase, ...rest] = process.argv.slice(2);
 const opts = {};
 for (let i = 0; i < rest.length; i += 2) opts[rest[i].replace(/^--/, "")] = rest[i + 1];
-for (const needed of ["web", "game", "replays", "work", "modules"])
+for (const needed of ["web", "game", "replays", "levels", "work", "modules"])
   if (!opts[needed]) usage(`--${needed} is missing`);
 mkdirSync(opts.work, { recursive: true });
 const puppeteer = createRequire(join(resolve(opts.modules), "package.json"))("puppeteer-core");
 
 function usage(why) {
-  console.error(`web_test.mjs: ${why}\nusage: node web_test.mjs CASE --web DIR --game FILE --replays DIR --work DIR --modules DIR`);
+  console.error(`web_test.mjs: ${why}\nusage: node web_test.mjs CASE --web DIR --game FILE --replays DIR --levels DIR ` +
+                "--work DIR --modules DIR");
   process.exit(2);
 }
 
@@ -52,11 +56,13 @@ function check(ok, what) {
 const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream", ".ttf": "font/ttf", ".txt": "text/plain; charset=utf-8" };
 // missing: paths answered 404 though the build has them (the caller may
-// change the list between pages); files: paths served with this text.
-function serve({ missing = [], files = {} } = {}) {
+// change the list between pages); files: paths served with this text;
+// asked: each path asked for is added to it.
+function serve({ missing = [], files = {}, asked = [] } = {}) {
   const roots = { "/": resolve(opts.web), "/replays/": resolve(opts.replays) };
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    asked.push(path);
     if (Object.hasOwn(files, path)) {
       response.writeHead(200, { "Content-Type": types[".txt"] });
       response.end(files[path]);
@@ -121,9 +127,34 @@ async function pageTrace(page) {
   return lines;
 }
 
+function game(args, cwd = undefined) {
+  return spawnSync(opts.game, args, { encoding: "utf8", cwd });
+}
 function desktop(args) {
-  const run = spawnSync(opts.game, ["--headless", ...args], { encoding: "utf8" });
+  const run = game(["--headless", ...args]);
   if (run.status !== 0) throw new Error(`${opts.game} ${args.join(" ")}: exit ${run.status}\n${run.stderr}`);
+}
+
+// The desktop game's one line about a level it refuses to play, named as
+// given from the folder `cwd`.
+function desktopRefuses(level, cwd) {
+  const args = ["--headless", "--replay", join(opts.replays, "title_and_start.txt"), "--level", level];
+  const run = game(args, cwd);
+  if (run.status !== 2) throw new Error(`${opts.game} ${args.join(" ")}: exit ${run.status}, not 2\n${run.stderr}`);
+  return run.stderr.trimEnd();
+}
+
+// The level of one's own the tests play, and one with a kind there is none
+// of, as levels/stone.toml under the work folder.
+function levelFixtures() {
+  const stepsFile = join(opts.levels, "steps.toml");
+  const steps = readFileSync(stepsFile, "utf8");
+  const stone = steps.replace('kind = "pale"', 'kind = "stone"');
+  mkdirSync(join(opts.work, "levels"), { recursive: true });
+  writeFileSync(join(opts.work, "levels", "stone.toml"), stone);
+  const shared = game(["--share-code", stepsFile]);
+  if (shared.status !== 0) throw new Error(`${opts.game} --share-code ${stepsFile}: exit ${shared.status}\n${shared.stderr}`);
+  return { stepsFile, steps, stone, code: shared.stdout.trim() };
 }
 
 // ---- the cases ----
@@ -416,6 +447,13 @@ const cases = {
     const files = { "/scripts/bad.txt": bad, "/-bad.txt": bad, "/スクリプト/bad.txt": bad, "/dev/null": bad };
     // The page's font cut short, as a broken download or a bad copy leaves it.
     const cutFont = readFileSync(join(opts.web, "nupureo-gothic.ttf")).subarray(0, 5000);
+    // Levels: a good one, one with a kind there is none of, and a code with
+    // one character changed in its middle.
+    const { steps, stone, code } = levelFixtures();
+    files["/levels/steps.toml"] = steps;
+    files["/levels/stone.toml"] = stone;
+    const middle = code.length >> 1;
+    const damaged = code.slice(0, middle) + (code[middle] === "A" ? "B" : "A") + code.slice(middle + 1);
     // What the page says, in the address's terms: no option of the desktop
     // program and no file name the player never gave.
     const cases = [
@@ -446,18 +484,41 @@ const cases = {
       { what: "a browser without WebAssembly", address: "", noWebAssembly: true, says: ["cannot run WebAssembly"] },
       { what: "a damaged font", address: "", font: cutFont,
         says: ["no usable font: '/fonts/nupureo-gothic.ttf' (Nupureo Gothic)", "reload the page"] },
+      // A level the game refuses is the desktop's own line, the file named as the address names it.
+      { what: "a level with a kind there is none of", address: "?level=levels/stone.toml",
+        says: [desktopRefuses("levels/stone.toml", opts.work)], oneLine: true },
+      { what: "an empty level", address: "?level=", says: ["level= is empty"] },
+      { what: "a level that is not there", address: "?level=levels/missing.toml",
+        says: ["The level's file 'levels/missing.toml' did not load", "404"] },
+      { what: "a level among the game's own files", address: "?level=/%E7%94%BB%E5%83%8F/tama.bmp",
+        says: ["level= '/画像/tama.bmp' names one of the game's own files, not a level's file"] },
+      // Another site's, though it would answer: not even asked for.
+      { what: "a level on another site", address: "?level={other}levels/steps.toml", notAsked: "/levels/steps.toml",
+        says: ["is on another site (http://localhost:", "reads levels from its own site only"] },
+      { what: "a level named twice", address: `?level=levels/steps.toml#level=${code}`,
+        says: ["level= and #level= both name a level"] },
+      { what: "an empty share code", address: "#level=", says: ["#level= is empty"] },
+      { what: "a damaged share code", address: `#level=${damaged}`, oneLine: true,
+        says: ["share code damaged or cut short", "copy the whole code again, or ask for the level's file"] },
+      { what: "a file's name for a share code", address: "#level=levels/steps.toml", oneLine: true,
+        says: ["#level= in the address: not a share code"] },
+      { what: "a level's stage 3", address: `?practice=1&stage=3#level=${code}`,
+        says: ["stage=3 starts the practice mode where the original level's way into it ends", "leave stage= out"] },
     ];
     const missing = [];
+    const asked = [];
     await withBrowser(async (browser, base) => {
+      const other = base.replace("127.0.0.1", "localhost");
       for (const c of cases) {
         missing.splice(0, missing.length, ...(c.missing || []));
+        asked.splice(0, asked.length);
         if (c.font) files["/nupureo-gothic.ttf"] = c.font;
         else delete files["/nupureo-gothic.ttf"];
         const page = await browser.newPage();
         const errors = [];
         page.on("pageerror", (error) => errors.push(String(error)));
         if (c.noWebAssembly) await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-        await page.goto(base + c.address);
+        await page.goto(base + c.address.replace("{other}", other));
         const shown = await page.waitForFunction(() => !document.getElementById("message").hidden,
                                                  { timeout: 30_000 }).then(() => true, () => false);
         const text = await page.evaluate(() => document.getElementById("message").textContent);
@@ -467,12 +528,155 @@ const cases = {
         for (const wanted of c.says) if (!text.includes(wanted)) wrong.push(`not ${JSON.stringify(wanted)}`);
         if (/--[a-z]/.test(text) || text.includes("/replay.txt")) wrong.push("names what the address does not");
         if (running) wrong.push("the game runs");
+        if (c.oneLine && text.includes("\n")) wrong.push("more than one line");
+        if (c.notAsked && asked.includes(c.notAsked)) wrong.push(`${c.notAsked} was asked for`);
         if (errors.length) wrong.push(`the page failed: ${errors.join(" ")}`);
         if (check(wrong.length === 0, `${c.what} (${c.address}): ${wrong.join("; ")}; the page says ${JSON.stringify(text)}`))
           console.log(`${c.what}: ${text.split("\n")[0]}`);
         await page.close();
       }
-    }, { missing, files });
+    }, { missing, files, asked });
+  },
+
+  async levels() {
+    // levels/steps.toml played by the desktop: the page must give its trace
+    // however the level reaches it. Its blocks, in the file's order, are
+    // what the trace shows.
+    const { stepsFile, steps, code } = levelFixtures();
+    const script = "title_and_start.txt";
+    const expectedFile = join(opts.work, "steps.jsonl");
+    desktop(["--replay", join(opts.replays, script), "--level", stepsFile, "--trace", expectedFile, "--trace-draws"]);
+    const expected = readFileSync(expectedFile, "utf8").split("\n");
+    expected.pop();
+    const blocks = [...steps.matchAll(/\[\[block\]\]\nkind = "[a-z-]+"\nx = (-?\d+)\ny = (-?\d+)/g)]
+      .map((m) => `${m[1]},${m[2]}`).join(" ");
+    const traced = JSON.parse(expected.at(-1)).game.blocks.map((b) => `${b.x},${b.y}`).join(" ");
+    check(traced === blocks && blocks.split(" ").length === 10,
+          `the desktop's trace of steps.toml has the blocks ${traced}, not the file's ${blocks}`);
+    const replayed = `?replay=replays/${script}&trace=1&draws=1&unpaced=1`;
+    // The page that ends up playing: the level, its title, its trace.
+    const played = async (page, how) => {
+      await page.waitForFunction(() => window.nupureo && window.nupureo.level !== null && window.nupureo.exitCode !== null,
+                                 { timeout: 60_000 });
+      const seen = await page.evaluate(() => ({ level: window.nupureo.level, code: window.nupureo.exitCode,
+                                                caption: document.getElementById("caption").textContent,
+                                                title: document.title, hash: location.hash }));
+      const lines = await pageTrace(page);
+      let first = -1;
+      for (let i = 0; i < Math.max(lines.length, expected.length) && first < 0; ++i)
+        if (lines[i] !== expected[i]) first = i;
+      const wrong = [];
+      if (seen.code !== 0) wrong.push(`the run ended with ${seen.code}`);
+      if (first >= 0) wrong.push(`the trace differs from the desktop's from line ${first + 1}`);
+      if (seen.level.code !== code) wrong.push(`the page's code is ${seen.level.code}, the desktop's ${code}`);
+      if (seen.caption !== "Steps by nupureo" || !seen.title.endsWith(" — Steps by nupureo"))
+        wrong.push(`the caption says ${JSON.stringify(seen.caption)}, the title ${JSON.stringify(seen.title)}`);
+      if (check(wrong.length === 0, `steps.toml ${how}: ${wrong.join("; ")}`))
+        console.log(`steps.toml ${how}: ${lines.length} passes, the desktop's trace; captioned "${seen.caption}"`);
+      return seen;
+    };
+    await withBrowser(async (browser, base) => {
+      await browser.defaultBrowserContext().overridePermissions(new URL(base).origin,
+                                                                ["clipboard-read", "clipboard-sanitized-write"]);
+      // From the address: a file on the page's site.
+      const { page } = await openPage(browser, `${base}${replayed}&level=levels/steps.toml`);
+      await played(page, "from level=");
+      // Its link, copied: the page's address with the level's code in the
+      // fragment instead of level=.
+      await page.click("#copy-link");
+      await page.waitForFunction(() => document.getElementById("link-said").textContent.startsWith("Copied"),
+                                 { timeout: 10_000 });
+      const link = await page.evaluate(() => navigator.clipboard.readText());
+      const url = new URL(link);
+      check(url.hash === `#level=${code}` && !url.searchParams.has("level") && url.searchParams.get("replay") === `replays/${script}`,
+            `copy link copied ${link}`);
+      // Opened, it plays the same: #level=CODE.
+      const linked = await openPage(browser, link);
+      const seen = await played(linked.page, "from #level=CODE, the link copy link copied");
+      // The clipboard refused: the link is selected in a field to copy by hand.
+      await linked.page.evaluate(() => {
+        navigator.clipboard.writeText = () => Promise.reject(new DOMException("not allowed", "NotAllowedError"));
+      });
+      await linked.page.click("#copy-link");
+      const field = await linked.page.waitForFunction(() => {
+        const f = document.getElementById("link");
+        return !f.hidden && document.activeElement === f && f.selectionStart === 0 && f.selectionEnd === f.value.length &&
+               document.getElementById("link-said").textContent.startsWith("Copy the link") && f.value;
+      }, { timeout: 10_000 }).then((v) => v.jsonValue(), () => null);
+      if (check(field === linked.page.url() && seen.hash === `#level=${code}`,
+                `with the clipboard refused the field holds ${JSON.stringify(field)}, not ${linked.page.url()}`))
+        console.log("copy link: the clipboard holds the address with #level=CODE; refused, the link is selected in a field");
+      await page.close();
+      await linked.page.close();
+
+      // Dropped on the page playing the original, and picked with its button:
+      // the page starts again with the level.
+      const dropped = await openPage(browser, `${base}${replayed}`);
+      await replayEnds(dropped.page);
+      await dropped.page.evaluate((text) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], "steps.toml"));
+        const canvas = document.getElementById("canvas");
+        for (const type of ["dragenter", "dragover", "drop"])
+          canvas.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));
+      }, steps);
+      await played(dropped.page, "dropped on the page");
+      await dropped.page.close();
+      const picked = await openPage(browser, `${base}${replayed}`);
+      await replayEnds(picked.page);
+      const [chooser] = await Promise.all([picked.page.waitForFileChooser({ timeout: 10_000 }),
+                                           picked.page.click("#open-level-button")]);
+      await chooser.accept([stepsFile]);
+      await played(picked.page, "picked with \"play a level…\"");
+      await picked.page.close();
+
+      // A file that is no level, dropped during play: the game's line about
+      // it over the game, which stands still, and nothing else changes; a
+      // click goes back to the game.
+      const said = desktopRefuses("stone.toml", join(opts.work, "levels"));
+      const live = await openPage(browser, `${base}?trace=1`);
+      await live.page.waitForFunction(() => window.nupureo.running && window.nupureo.trace.length > 0, { timeout: 30_000 });
+      const address = live.page.url();
+      await live.page.evaluate((text) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], "stone.toml"));
+        document.body.dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfer }));
+      }, readFileSync(join(opts.work, "levels", "stone.toml"), "utf8"));
+      await live.page.waitForFunction(() => !document.getElementById("message").hidden, { timeout: 10_000 });
+      const count = () => live.page.evaluate(() => window.nupureo.trace.length);
+      const stopped = await count();
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const after = await live.page.evaluate(() => ({ text: document.getElementById("message").textContent,
+                                                      level: window.nupureo.level, passes: window.nupureo.trace.length }));
+      const wrong = [];
+      if (after.text.split("\n")[0] !== said) wrong.push(`it says ${JSON.stringify(after.text)}, not ${JSON.stringify(said)}`);
+      if (after.passes !== stopped) wrong.push(`the game ran ${after.passes - stopped} passes behind the message`);
+      if (after.level !== null || live.page.url() !== address) wrong.push(`the page went to ${live.page.url()}`);
+      await live.page.click("#message");
+      const goesOn = await live.page.waitForFunction((n) => document.getElementById("message").hidden &&
+                                                            window.nupureo.trace.length > n + 10, { timeout: 30_000 }, stopped)
+        .then(() => true, () => false);
+      if (!goesOn) wrong.push("a click on the message did not go back to the game");
+      check(live.errors.length === 0, `the page failed: ${live.errors.join(" ")}`);
+      if (check(wrong.length === 0, `stone.toml dropped: ${wrong.join("; ")}`))
+        console.log(`stone.toml dropped: "${said}" over the game, which stands still until clicked`);
+      await live.page.close();
+
+      // A page smaller than the game: the caption, the canvas and the footer
+      // all in sight, the canvas's corner on a whole CSS pixel (the mouse).
+      const small = await openPage(browser, `${base}?level=levels/steps.toml`, { width: 400, height: 300 });
+      await small.page.waitForFunction(() => window.nupureo.level !== null, { timeout: 30_000 });
+      const box = await small.page.evaluate(() => {
+        const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+        return { bar: rect("level-bar"), canvas: rect("canvas"), footer: document.querySelector("footer").getBoundingClientRect().toJSON() };
+      });
+      const fits = box.bar.top >= 0 && box.bar.bottom <= box.canvas.top && box.canvas.bottom <= box.footer.top &&
+                   box.footer.bottom <= 300 && box.canvas.right <= 400 && Number.isInteger(box.canvas.left) &&
+                   Number.isInteger(box.canvas.top) && Math.abs(box.canvas.width / box.canvas.height - 4 / 3) < 0.01;
+      if (check(fits, `in a 400x300 page the caption, canvas and footer are ${JSON.stringify(box)}`))
+        console.log(`400x300 with a level: the caption above a ${Math.round(box.canvas.width)}x${Math.round(box.canvas.height)} canvas, all in sight`);
+      await small.page.close();
+    }, { files: { "/levels/steps.toml": steps } });
   },
 
   async data() {
@@ -728,7 +932,7 @@ const cases = {
     }
     const font = statSync(join(opts.web, "nupureo-gothic.ttf")).size;
     console.log(`download without the font: ${total} bytes; font: ${font} bytes`);
-    check(total <= 1_600_000, `the download is ${total} bytes, more than 1.6 MB (1 600 000 bytes)`);
+    check(total <= 1_750_000, `the download is ${total} bytes, more than 1.75 MB (1 750 000 bytes)`);
     check(font <= 200 * 1024, `the font is ${font} bytes, more than 200 KB`);
     await withBrowser(async (browser, base) => {
       const times = [];

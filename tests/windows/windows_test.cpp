@@ -128,6 +128,34 @@ TEST_F(WindowsBuild, TraceOnStandardOutputHasTheLinuxBytes) {
       << "Windows wrote " << windows.out.size() << " bytes, Linux " << linux.out.size();
 }
 
+// A level of one's own plays the same game on both, and travels as the same
+// share code.
+TEST_F(WindowsBuild, ALevelOfOnesOwnGivesTheLinuxTraceAndShareCode) {
+  const std::string level = "levels/steps.toml";
+  const std::string replay = std::string(NUPUREO_REPLAYS) + "/walk_and_jump.txt";
+  const std::vector<std::string> args = {"--level", level,     "--headless", "--replay",
+                                         replay,    "--trace", "-",          "--trace-draws"};
+  const ProcessResult windows = runWindows(zip, args);
+  ASSERT_EQ(windows.exitCode, 0) << windows.err;
+  const ProcessResult linux = runLinux(args);
+  ASSERT_EQ(linux.exitCode, 0) << linux.err;
+  const ProcessResult original =
+      runLinux({"--headless", "--replay", replay, "--trace", "-", "--trace-draws"});
+  ASSERT_EQ(original.exitCode, 0) << original.err;
+  EXPECT_TRUE(linux.out != original.out) << "the level played as the original";
+  EXPECT_TRUE(windows.out == linux.out)
+      << "the traces differ first at byte "
+      << std::mismatch(windows.out.begin(), windows.out.end(), linux.out.begin(), linux.out.end()).first -
+             windows.out.begin();
+
+  const ProcessResult windowsCode = runWindows(zip, {"--share-code", level});
+  const ProcessResult linuxCode = runLinux({"--share-code", level});
+  ASSERT_EQ(windowsCode.exitCode, 0) << windowsCode.err;
+  ASSERT_EQ(linuxCode.exitCode, 0) << linuxCode.err;
+  EXPECT_EQ(linuxCode.out.rfind("L1", 0), 0u) << linuxCode.out;
+  EXPECT_EQ(lf(windowsCode.out), linuxCode.out);
+}
+
 // Decoded pixels: the two builds' PNG writers make different bytes.
 std::vector<std::uint32_t> pixelsOf(const std::string& png) {
   SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -426,8 +454,8 @@ TEST_F(WindowsBuild, ZipHoldsWhatAPlayerNeedsUnderOneFolder) {
   EXPECT_NE(readme.find("[日本語]"), std::string::npos);
   EXPECT_NE(readme.find("ipag.ttf"), std::string::npos) << "how to put the original font back";
   // Its keys are checked against the game's in tests/program/action_lists_test.cpp.
-  for (const char* section :
-       {"\r\nPractice mode\r\n", "\r\n練習モード\r\n", "\r\nPersonal bests\r\n", "\r\n自己ベスト\r\n"})
+  for (const char* section : {"\r\nPractice mode\r\n", "\r\n練習モード\r\n", "\r\nPersonal bests\r\n",
+                              "\r\n自己ベスト\r\n", "\r\nLevels\r\n", "\r\nレベル\r\n"})
     EXPECT_NE(readme.find(section), std::string::npos) << section;
   const std::string licence = slurp(zip.folder() + "/IPA_Font_License_Agreement_v1.0.txt");
   EXPECT_NE(licence.find("IPA Font License Agreement v1.0"), std::string::npos);
