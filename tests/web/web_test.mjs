@@ -569,7 +569,7 @@ const cases = {
       if (seen.code !== 0) wrong.push(`the run ended with ${seen.code}`);
       if (first >= 0) wrong.push(`the trace differs from the desktop's from line ${first + 1}`);
       if (seen.level.code !== code) wrong.push(`the page's code is ${seen.level.code}, the desktop's ${code}`);
-      if (seen.caption !== "Steps by nupureo" || !seen.title.endsWith(" — Steps by nupureo"))
+      if (seen.caption !== "Steps by nupureo" || seen.title !== "ヌプレオ - Steps by nupureo")
         wrong.push(`the caption says ${JSON.stringify(seen.caption)}, the title ${JSON.stringify(seen.title)}`);
       if (check(wrong.length === 0, `steps.toml ${how}: ${wrong.join("; ")}`))
         console.log(`steps.toml ${how}: ${lines.length} passes, the desktop's trace; captioned "${seen.caption}"`);
