@@ -231,8 +231,8 @@ TEST(Layers, NoRuleKnowsABlockByItsPlace) {
 
 // app/ is filed by concern; its top holds only the program's entry.
 TEST(Layers, TheShellIsFiledByConcern) {
-  const std::set<std::string> concerns = {"command_line", "run",   "outputs",  "loop",  "scripts",
-                                          "practice",     "bests", "settings", "levels"};
+  const std::set<std::string> concerns = {"command_line", "run",   "outputs",  "loop",   "scripts",
+                                          "practice",     "bests", "settings", "levels", "editor"};
   int checked = 0;
   for (const Source& s : sources()) {
     if (s.folder != "app") continue;
