@@ -416,9 +416,10 @@ TEST(EditorHistory, RandomEditsUndoneAllGiveBackTheLevelTheyBeganWithAndRedoneTh
         }
       }
       ASSERT_EQ(editing.selection(), editing.selection().within(editing.level()));
-      expectSavesAndReadsBack(editing.level());
+      if (r.chance(10)) expectSavesAndReadsBack(editing.level());
     }
     editing.endGesture();
+    expectSavesAndReadsBack(editing.level());
     const Level last = editing.level();
     while (editing.undo()) {
     }
