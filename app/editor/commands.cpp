@@ -361,6 +361,18 @@ void undoOf(const SetAuthor& c, Model& model) {
   restore(c.before, model);
 }
 
+Outcome applyTo(SetClear& c, Model& model) {
+  if (c.clear.level != level_file::digestOf(model.level))
+    return refused("the clear was made on the level before it changed: play it again");
+  if (model.level.verified == c.clear) return refused("the level has that clear already");
+  note(c.before, model);
+  model.level.verified = c.clear;
+  return Outcome{true, "", false};
+}
+void undoOf(const SetClear& c, Model& model) {
+  restore(c.before, model);
+}
+
 // -- memory --------------------------------------------------------------------
 
 std::size_t heap(const std::string& text) {
@@ -413,6 +425,9 @@ std::size_t heapOf(const Rename& c) {
 }
 std::size_t heapOf(const SetAuthor& c) {
   return heap(c.author) + heap(c.was);
+}
+std::size_t heapOf(const SetClear& c) {
+  return heap(c.clear.recording) + heap(c.clear.level);
 }
 
 }  // namespace

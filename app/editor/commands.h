@@ -143,8 +143,16 @@ struct SetAuthor {
   Restore before;
 };
 
-using Command = std::variant<PlaceBlock, PlaceRedBall, DeleteSelection, MoveSelection, MoveObjectTo,
-                             DuplicateSelection, SetKind, SetGroup, SetSpeed, Reorder, Rename, SetAuthor>;
+// The author's clear of a test-play, made on the level as it is now, becomes
+// its verified clear (undo takes it away again).
+struct SetClear {
+  LevelClear clear;
+  Restore before;
+};
+
+using Command =
+    std::variant<PlaceBlock, PlaceRedBall, DeleteSelection, MoveSelection, MoveObjectTo, DuplicateSelection,
+                 SetKind, SetGroup, SetSpeed, Reorder, Rename, SetAuthor, SetClear>;
 
 // Does the edit, or refuses with `refusal` set and the model as it was.
 // Applied again to the state it was first applied to (the selection of

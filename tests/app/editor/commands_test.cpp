@@ -165,6 +165,13 @@ TEST(EditorCommands, EachEditChangesWhatItSaysAndItsUndoGivesBackTheStateBefore)
       {"the name, the clear kept", selecting({b0}), 1, editor::Rename{"ヌプレオ two", {}, {}},
        [](Level& l) { l.name = "ヌプレオ two"; }, selecting({b0}), false},
       {"no author", {}, 1, editor::SetAuthor{"", {}, {}}, [](Level& l) { l.author.clear(); }, {}, false},
+      {"a new clear of the level", selecting({b1}), 1,
+       editor::SetClear{{300, "fedcba9876543210", level_file::digestOf(editor_fixture::small())}, {}},
+       [](Level& l) {
+         l.verified->passes = 300;
+         l.verified->recording = "fedcba9876543210";
+       },
+       selecting({b1}), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,6 +280,10 @@ TEST(EditorCommands, AnEditThatCannotBeMadeIsRefusedWithItsReasonAndChangesNothi
       {"the name it has", selected({}), editor::Rename{"test", {}, {}}, "already"},
       {"an author of 41 characters", selected({}), editor::SetAuthor{name41, {}, {}},
        "author is 41 characters"},
+      {"a clear made on another level", selected({}),
+       editor::SetClear{{300, "fedcba9876543210", "0123456789abcdef"}, {}},
+       "made on the level before it changed"},
+      {"the clear it has", selected({}), editor::SetClear{*editor_fixture::small().verified, {}}, "already"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

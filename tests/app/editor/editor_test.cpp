@@ -251,7 +251,7 @@ editor::Command anyCommand(Random& r, const editor::Model& model) {
   const auto kind = static_cast<BlockKind>(r.below(5));
   const auto group = static_cast<StageGroup>(r.below(3));
   const Speed speed{r.between(-45, 45), r.between(-45, 45)};
-  switch (r.below(12)) {
+  switch (r.below(13)) {
     case 0:
       return editor::PlaceBlock{kind, r.point(), group, {}, {}};
     case 1:
@@ -278,8 +278,12 @@ editor::Command anyCommand(Random& r, const editor::Model& model) {
       return editor::Reorder{static_cast<editor::Order>(r.below(4)), {}, {}};
     case 10:
       return editor::Rename{anyText(r, 0), {}, {}};
-    default:
+    case 11:
       return editor::SetAuthor{anyText(r, 0), {}, {}};
+    default:  // a test-play's clear, now and then of the level before
+      return editor::SetClear{{r.between(1, 9999), "0123456789abcdef",
+                               r.chance(80) ? level_file::digestOf(model.level) : "0000000000000000"},
+                              {}};
   }
 }
 
