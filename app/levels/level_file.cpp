@@ -68,6 +68,31 @@ bool hasControl(std::string_view text) {
   });
 }
 
+// Well-formed UTF-8 as TOML takes it: no overlong form, no surrogate, nothing
+// past U+10FFFF.
+bool isUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int more = lead < 0x80                   ? 0
+                     : lead >= 0xC2 && lead < 0xE0 ? 1
+                     : lead >= 0xE0 && lead < 0xF0 ? 2
+                     : lead >= 0xF0 && lead < 0xF5 ? 3
+                                                   : -1;
+    if (more < 0 || text.size() - i <= static_cast<std::size_t>(more)) return false;
+    std::uint32_t point = more == 0 ? lead : lead & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return false;
+      point = point << 6 | (next & 0x3F);
+    }
+    if ((more == 2 && (point < 0x800 || (point >= 0xD800 && point < 0xE000))) ||
+        (more == 3 && (point < 0x10000 || point > 0x10FFFF)))
+      return false;
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
+
 // What a value is, as a message says it.
 std::string shown(const toml::node& node) {
   if (const auto text = node.value_exact<std::string>()) return quote::quoted(*text);
@@ -136,15 +161,8 @@ class Reader {
     const std::optional<std::string> value = node->value_exact<std::string>();
     if (!value)
       return fail(node->source(), std::string(entry) + " is " + shown(*node) + ", but must be a text");
-    const std::size_t length = characters(*value);
-    if ((required && length == 0) || length > static_cast<std::size_t>(kMostNameCharacters))
-      return fail(node->source(), std::string(entry) + " is " + std::to_string(length) +
-                                      " characters long, but must be " + (required ? "1" : "0") + " to " +
-                                      std::to_string(kMostNameCharacters));
-    if (hasControl(*value))
-      return fail(node->source(), std::string(entry) +
-                                      " holds a control character (a line break, a tab…), "
-                                      "which a title cannot show");
+    if (const std::string problem = textProblem(entry, *value); !problem.empty())
+      return fail(node->source(), problem);
     out = *value;
     return true;
   }
@@ -456,6 +474,21 @@ std::string fileText(const Level& level) {
 
 std::string shareCodeOf(const Level& level) {
   return share_code::encode(compactText(level));
+}
+
+std::string textProblem(std::string_view entry, std::string_view text) {
+  const bool required = entry == "name";
+  // toml++ reads only UTF-8, so a file never gets here with anything else;
+  // a name typed in the editor might.
+  if (!isUtf8(text)) return std::string(entry) + " is not UTF-8 text";
+  const std::size_t length = characters(text);
+  if ((required && length == 0) || length > static_cast<std::size_t>(kMostNameCharacters))
+    return std::string(entry) + " is " + std::to_string(length) + " characters long, but must be " +
+           (required ? "1" : "0") + " to " + std::to_string(kMostNameCharacters);
+  if (hasControl(text))
+    return std::string(entry) +
+           " holds a control character (a line break, a tab…), which a title cannot show";
+  return "";
 }
 
 std::string digestOf(const Level& level) {

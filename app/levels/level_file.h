@@ -17,6 +17,11 @@ inline constexpr int kFormat = 1;
 inline constexpr std::size_t kMostBytes = 64 << 10;
 inline constexpr int kMostNameCharacters = 40;
 
+// Why `text` cannot be a level's `entry` ("name", which needs at least one
+// character, or "author"), as the end of a message says it; "" when it can:
+// at most kMostNameCharacters characters of UTF-8, no control character.
+std::string textProblem(std::string_view entry, std::string_view text);
+
 // Reads a level from its text, `name` being the file's (or the code's) name
 // for the messages. false with `error`: "'NAME':LINE:COLUMN: what is wrong;
 // what is allowed".
