@@ -3,9 +3,11 @@
 #include "game/game.h"
 #include "rules/collisions.h"
 #include "rules/contact.h"
+#include "rules/stages.h"
 
 namespace {
 constexpr int kNearMargin = 2;
+}  // namespace
 
 void openStage2(Game& game) {
   // Stage 1's blocks go; those of stage 2, and of both, are shown.
@@ -28,7 +30,6 @@ void openStage3(Game& game) {
   }
   game.blueBall().inactive = true;
 }
-}  // namespace
 
 // The special blocks are solid like level blocks, and landing on one moves the
 // game on a stage. Each block's hidden flag is read at its turn, so a block an
