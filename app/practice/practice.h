@@ -65,6 +65,10 @@ class Practice {
   // recording watched until the stage begins in it. Each of those passes is
   // handed to `early`. false when the input ran out on the way, or `early` said stop.
   bool begin(const EarlyPass& early = {});
+  // The editor's test-play: play begins at once (the title, then Enter),
+  // and for stage 2 or 3 the stage opens there, the player on the block
+  // whose landing opens it, as stage select does (practice, then).
+  void beginTestPlay(int stage);
 
   struct Frame {
     bool alive = true;  // false: the window closed or the input ran out

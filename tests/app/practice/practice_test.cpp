@@ -809,3 +809,34 @@ TEST(Practice, AStageReachedByTheRouteShowsItsFirstPictureWhilePaused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor's test-play begins play at once, at the stage asked for, as a
+// landing opens it; only from the start can its run be an unpractised clear.
+TEST(Practice, ATestPlayBeginsAtTheStageAskedFor) {
+  const std::vector<PassInput> idle(600);
+  for (const int stage : {1, 2, 3}) {
+    SCOPED_TRACE(stage);
+    Session session(idle);
+    session.practice.beginTestPlay(stage);
+    ASSERT_EQ(session.loop.mode(), Mode::Play);
+    ASSERT_TRUE(session.loop.game().has_value());
+    EXPECT_EQ(stageOf(*session.loop.game()), stage);
+    EXPECT_EQ(session.practice.clock().stage(), stage);
+    EXPECT_EQ(session.practice.clock().practised, stage > 1);
+    EXPECT_EQ(session.practice.counts().stageSelects, stage > 1 ? 1 : 0);
+    const Game& game = *session.loop.game();
+    if (stage > 1) {
+      const Block& on = game.special(stage == 3 ? kRelay : kStart);
+      EXPECT_EQ(game.player.x, on.x);
+      EXPECT_TRUE(game.player.onGround);
+    }
+    // Play goes on from there; T goes back to where it began.
+    session.frames(60);
+    session.frame({PracticeAction::Restart});
+    EXPECT_EQ(stageOf(*session.loop.game()), stage);
+  }
+}
+
+}  // namespace
