@@ -1,13 +1,14 @@
 // Every action of platform/actions.h in every list a player reads: --help and
 // the default settings file, which are made from the table, and the lists
-// written by hand (the README's tables, docs/playing.md, both languages of
-// the Windows zip's README.txt, the page's text); and every default key in
-// the page's key filter. An action added to the table and left out of one of
+// written by hand (the README's tables, docs/playing.md, docs/levels.md, both
+// languages of the Windows zip's README.txt, the page's text); and every
+// default key in the page's key filter. An action added to the table and left out of one of
 // them, or a key changed in one and not in the table, fails here.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <map>
 #include <regex>
@@ -177,6 +178,7 @@ std::string tomlList(const platform::Names& names) {
 TEST(ActionLists, EveryListAPlayerReadsNamesEveryActionsKeys) {
   const Keys gameAndWindow = labelsOf({ActionKind::Game, ActionKind::Window});
   const Keys practice = labelsOf({ActionKind::Practice});
+  const Keys editor = labelsOf({ActionKind::Editor});
   Keys buttons = {"right stick"};  // the cursor's, which is not an action
   for (const Action& action : platform::actionsOf(ActionKind::Game))
     for (const char* button : action.buttons) buttons.merge(keysOf(help_keys::buttonLabel(button)));
@@ -189,6 +191,7 @@ TEST(ActionLists, EveryListAPlayerReadsNamesEveryActionsKeys) {
   const std::string readme = fileText(kSource + "/README.md");
   const std::string readmeTxt = fileText(kSource + "/dist/windows/README.txt");
   const std::string page = fileText(kSource + "/web/index.html");
+  const std::string levels = fileText(kSource + "/docs/levels.md");
   const struct {
     const char* where;
     Keys keys, expected;
@@ -197,8 +200,11 @@ TEST(ActionLists, EveryListAPlayerReadsNamesEveryActionsKeys) {
        gameAndWindow},
       {"--help, the controller", keysUnder(help.out, "A game controller"), buttons},
       {"--help, the practice keys", keysUnder(help.out, "Practice keys (with --practice):"), practice},
+      {"--help, the editor keys", keysUnder(help.out, "Editor keys (with --edit):"), editor},
       {"README.md, Controls", keysInTable(readme, "## Controls"), gameAndWindow},
       {"README.md, Practice", keysInTable(readme, "## Practice and speedrunning"), practice},
+      {"README.md, Levels", keysInTable(readme, "## Levels"), editor},
+      {"docs/levels.md, Editor keys", keysInTable(levels, "## Editor keys"), editor},
       {"README.txt, Controls", keysUnder(readmeTxt, "Controls"), gameAndWindow},
       {"README.txt, 操作", keysUnder(readmeTxt, "操作"), gameAndWindow},
       {"README.txt, Practice mode", keysUnder(readmeTxt, "Practice mode"), practice},
@@ -265,7 +271,8 @@ TEST(ActionLists, TheSettingsFileAndItsDocumentationHoldEveryActionsEntry) {
   } tables[] = {{"keys", ActionKind::Game, false},
                 {"buttons", ActionKind::Game, true},
                 {"practice_keys", ActionKind::Practice, false},
-                {"practice_buttons", ActionKind::Practice, true}};
+                {"practice_buttons", ActionKind::Practice, true},
+                {"editor_keys", ActionKind::Editor, false}};
   for (const auto& t : tables) {
     SCOPED_TRACE(t.table);
     const platform::ActionRows actions = platform::actionsOf(t.kind);
