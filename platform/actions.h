@@ -381,4 +381,28 @@ struct PracticeInput {
 };
 static_assert(kPracticeActions <= 32, "PracticeInput::held has a bit per action");
 
+// A mouse button between two looks: held now, and whether it went down and
+// up since the last look. A click shorter than a frame went both ways and is
+// not held; one that goes on went down and is held.
+struct MouseButton {
+  bool held = false;
+  bool wentDown = false;
+  bool wentUp = false;
+  bool operator==(const MouseButton&) const = default;
+};
+
+// The editor's keys and mouse, as the window hands them over.
+struct EditorInput {
+  // Since the last look, in order. A key held down presses again at the
+  // keyboard's repeat rate for the actions that repeat (moving, undo …).
+  std::vector<EditorAction> pressed;
+  // The pointer in the picture's coordinates, 0-639 and 0-479 over it,
+  // however the window is scaled (beyond them outside it).
+  int mouseX = 0, mouseY = 0;
+  MouseButton left, right;
+  int wheel = 0;                     // notches turned since the last look, away from the player positive
+  bool shift = false, ctrl = false;  // held now (Shift with a click adds to the selection)
+  bool operator==(const EditorInput&) const = default;
+};
+
 }  // namespace platform
