@@ -303,14 +303,15 @@ TEST(ActionLists, TheSettingsFileAndItsDocumentationHoldEveryActionsEntry) {
   }
 }
 
-TEST(ActionLists, ThePageTakesEveryDefaultKeyOfTheGameAndOfThePracticeModeWhenItIsOn) {
-  const auto codes = [](bool practice) {
+TEST(ActionLists, ThePageTakesEveryDefaultKeyOfTheGameAndOfThePracticeModeAndTheEditorWhenOn) {
+  const auto codes = [](bool practice, bool editor = false) {
     Keys out;
-    for (const platform::BrowserKey& key : platform::browserKeys(platform::defaultControls(), practice))
-      out.insert(key.code);
+    for (const platform::BrowserKey& key :
+         platform::browserKeys(platform::defaultControls(), practice, editor))
+      out.insert(key.code + std::string(key.ctrl ? " with Ctrl" : ""));
     return out;
   };
-  const Keys withPractice = codes(true), without = codes(false);
+  const Keys withPractice = codes(true), without = codes(false), withEditor = codes(false, true);
   const auto codeOf = [](const std::string& name) {
     const char* code =
         platform::browserCodeOf(SDL_GetScancodeFromName(platform::splitShift(name).key.c_str()));
@@ -328,6 +329,24 @@ TEST(ActionLists, ThePageTakesEveryDefaultKeyOfTheGameAndOfThePracticeModeWhenIt
       EXPECT_FALSE(without.contains(code)) << key << " is taken from the browser without the practice mode";
     }
   EXPECT_FALSE(game.contains("")) << "a game key has no code in the page";
+  // With the editor on, its keys too, F1 and F5 among them, which are the
+  // browser's otherwise; a key it binds with Ctrl is taken with Ctrl.
+  std::map<std::string, bool> taken;  // code: bound with Ctrl
+  for (const std::string& code : game) taken[code] = false;
+  for (const Action& action : platform::actionsOf(ActionKind::Editor))
+    for (const char* key : action.keys) {
+      const platform::Chord chord = platform::splitChord(key);
+      const bool function = chord.key.size() > 1 && chord.key[0] == 'F' && std::isdigit(chord.key[1]) != 0;
+      const std::string code = function ? chord.key : codeOf(chord.key);
+      ASSERT_NE(code, "") << key << " has no code in the page";
+      taken[code] = taken[code] || chord.ctrl;
+      if (function) {
+        EXPECT_FALSE(without.contains(code)) << key << " is taken from the browser in play";
+      }
+    }
+  Keys expected;
+  for (const auto& [code, ctrl] : taken) expected.insert(code + (ctrl ? " with Ctrl" : ""));
+  EXPECT_EQ(withEditor, expected);
 }
 
 }  // namespace
