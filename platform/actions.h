@@ -1,12 +1,14 @@
 #pragma once
 // Every action a player has, in one table: the game's own (a key bit or the
-// left button of a pass), the practice mode's and the window's. Each row
+// left button of a pass), the practice mode's, the window's and the level
+// editor's. Each row
 // gives the action's entry in the settings file, its default keys and
 // controller buttons and what it does, in a line. The controls' defaults,
 // the settings file's entries and comments, --help's key lists, the window's
 // keys and the page's key filter are all made from it; what is written by
-// hand (the README, docs/playing.md, the Windows zip's README.txt, the page's
-// text) is checked against it by tests/program/action_lists_test.cpp.
+// hand (the README, docs/playing.md, docs/levels.md, the Windows zip's
+// README.txt, the page's text) is checked against it by
+// tests/program/action_lists_test.cpp.
 //
 // A new action is a line of its kind's enum, its row, and what it does.
 
@@ -49,11 +51,50 @@ enum class PracticeAction : std::uint8_t {
 // player's to bind.
 enum class WindowAction : std::uint8_t { Fullscreen, Screenshot, Count };
 
+// The level editor's (--edit). The editor and play never run at once, so
+// its keys may be the game's or the practice mode's too; while it is on,
+// every key but the window's is its own.
+enum class EditorAction : std::uint8_t {
+  Undo,
+  Redo,
+  Delete,
+  Duplicate,
+  SelectAll,
+  MoveLeft,
+  MoveRight,
+  MoveUp,
+  MoveDown,
+  MoveLeftGrid,
+  MoveRightGrid,
+  MoveUpGrid,
+  MoveDownGrid,
+  Grid,
+  Group1,
+  Group2,
+  GroupBoth,
+  Earlier,
+  Later,
+  First,
+  Last,
+  ViewStage,
+  TestPlay,
+  TestPlayStage,
+  Save,
+  Help,
+  Quit,
+  Count
+};
+
 inline constexpr std::size_t kGameActions = static_cast<std::size_t>(GameAction::Count);
 inline constexpr std::size_t kPracticeActions = static_cast<std::size_t>(PracticeAction::Count);
 inline constexpr std::size_t kWindowActions = static_cast<std::size_t>(WindowAction::Count);
+inline constexpr std::size_t kEditorActions = static_cast<std::size_t>(EditorAction::Count);
 
-enum class ActionKind : std::uint8_t { Game, Practice, Window };
+enum class ActionKind : std::uint8_t { Game, Practice, Window, Editor };
+
+// Whether a held key acts again at the keyboard's repeat rate (an editor
+// key's; every other acts once a press).
+enum class Held : std::uint8_t { Once, Repeats };
 
 // A few names, as many as are given.
 struct Names {
@@ -80,13 +121,15 @@ struct Action {
   std::uint8_t index;  // in its kind's enum
   const char* name;    // its entry in the settings file; the window's have none
   // By default. Keys as SDL names them (SDL_GetScancodeName); a practice key
-  // may start "Shift+", a window key "Alt+". Buttons as SDL names them, with
-  // the sticks' directions and the triggers (platform/pure/controls.h).
+  // may start "Shift+", an editor key "Shift+", "Ctrl+" or "Ctrl+Shift+", a
+  // window key "Alt+". Buttons as SDL names them, with the sticks' directions
+  // and the triggers (platform/pure/controls.h).
   Names keys, buttons;
   const char* what;             // the settings file's comment on it, and --help's line
   KeyBit bit = KeyBit{};        // the key bit a game action sets; none for Place and Precise
   const char* mouse = nullptr;  // the mouse button that always does it too, as --help names it
   HelpLine help = {};
+  Held held = Held::Once;
 
   constexpr Action(GameAction action, const char* name, Names keys, Names buttons, const char* what,
                    KeyBit bit, HelpLine help = {}, const char* mouse = nullptr)
@@ -114,9 +157,21 @@ struct Action {
         name(nullptr),
         keys(keys),
         what(what) {}
+  // Editor actions have keys only; the mouse does the rest of the editing.
+  constexpr Action(EditorAction action, const char* name, Names keys, const char* what, HelpLine help = {},
+                   Held held = Held::Once)
+      : kind(ActionKind::Editor),
+        index(static_cast<std::uint8_t>(action)),
+        name(name),
+        keys(keys),
+        buttons{},
+        what(what),
+        help(help),
+        held(held) {}
 };
 
-// In the order of the enums: the game's, the practice mode's, the window's.
+// In the order of the kinds: the game's, the practice mode's, the window's,
+// the editor's.
 // clang-format off
 inline constexpr Action kActions[] = {
     // The game's: its entry, keys, buttons, what it does, the key bit it sets.
@@ -160,6 +215,47 @@ inline constexpr Action kActions[] = {
     {WindowAction::Fullscreen, {"F11", "Alt+Return", "Alt+Keypad Enter"},
      "switch between the window and fullscreen"},
     {WindowAction::Screenshot, {"F12"}, "save the picture as a PNG file; its path is printed"},
+
+    // The editor's: its entry, keys, what it does; whether a held key repeats.
+    {EditorAction::Undo, "undo", {"Ctrl+Z"}, "undo the last change", {}, Held::Repeats},
+    {EditorAction::Redo, "redo", {"Ctrl+Y", "Ctrl+Shift+Z"}, "redo what was undone", {}, Held::Repeats},
+    {EditorAction::Delete, "delete", {"Delete", "Backspace"}, "delete the selection"},
+    {EditorAction::Duplicate, "duplicate", {"Ctrl+D"}, "duplicate the selection"},
+    {EditorAction::SelectAll, "select_all", {"Ctrl+A"}, "select everything"},
+    {EditorAction::MoveLeft, "move_left", {"Left"}, "move the selection a pixel left",
+     {"move the selection a pixel left, right, up, down", 4}, Held::Repeats},
+    {EditorAction::MoveRight, "move_right", {"Right"}, "move the selection a pixel right", {},
+     Held::Repeats},
+    {EditorAction::MoveUp, "move_up", {"Up"}, "move the selection a pixel up", {}, Held::Repeats},
+    {EditorAction::MoveDown, "move_down", {"Down"}, "move the selection a pixel down", {}, Held::Repeats},
+    {EditorAction::MoveLeftGrid, "move_left_grid", {"Shift+Left"}, "move the selection a grid step left",
+     {"move the selection a grid step left, right, up, down", 4}, Held::Repeats},
+    {EditorAction::MoveRightGrid, "move_right_grid", {"Shift+Right"},
+     "move the selection a grid step right", {}, Held::Repeats},
+    {EditorAction::MoveUpGrid, "move_up_grid", {"Shift+Up"}, "move the selection a grid step up", {},
+     Held::Repeats},
+    {EditorAction::MoveDownGrid, "move_down_grid", {"Shift+Down"}, "move the selection a grid step down",
+     {}, Held::Repeats},
+    {EditorAction::Grid, "grid", {"G"}, "the grid's snap: 1, 5, 10 pixels in turn"},
+    {EditorAction::Group1, "group_1", {"1"}, "the selection's blocks in stage group \"1\"",
+     {"the selection's blocks in stage group \"1\", \"2\", \"1-2\"", 3}},
+    {EditorAction::Group2, "group_2", {"2"}, "the selection's blocks in stage group \"2\""},
+    {EditorAction::GroupBoth, "group_both", {"3"}, "the selection's blocks in stage group \"1-2\""},
+    {EditorAction::Earlier, "earlier", {"PageUp"},
+     "the selection a step earlier in the order the game examines blocks",
+     {"the selection a step earlier, later in the order the game examines blocks", 2}, Held::Repeats},
+    {EditorAction::Later, "later", {"PageDown"},
+     "the selection a step later in the order the game examines blocks", {}, Held::Repeats},
+    {EditorAction::First, "first", {"Home"}, "the selection first in the order the game examines blocks",
+     {"the selection first, last in the order the game examines blocks", 2}},
+    {EditorAction::Last, "last", {"End"}, "the selection last in the order the game examines blocks"},
+    {EditorAction::ViewStage, "view_stage", {"Tab"}, "show the blocks of stage 1, 2, 3 in turn"},
+    {EditorAction::TestPlay, "test_play", {"F5"}, "play the level from the start; Escape comes back"},
+    {EditorAction::TestPlayStage, "test_play_stage", {"Shift+F5"}, "play the level from the stage shown"},
+    {EditorAction::Save, "save", {"Ctrl+S"}, "save the level"},
+    {EditorAction::Help, "help", {"F1", "Shift+/"},
+     "show or hide the editor's keys (Shift+/ is ? on a US keyboard)"},
+    {EditorAction::Quit, "quit", {"Escape"}, "leave the editor, asking first when a change is unsaved"},
 };
 // clang-format on
 
@@ -170,12 +266,14 @@ namespace actions_detail {
 constexpr std::size_t countOf(ActionKind kind) {
   return kind == ActionKind::Game       ? kGameActions
          : kind == ActionKind::Practice ? kPracticeActions
-                                        : kWindowActions;
+         : kind == ActionKind::Window   ? kWindowActions
+                                        : kEditorActions;
 }
 constexpr std::size_t firstOf(ActionKind kind) {
   return kind == ActionKind::Game       ? 0
          : kind == ActionKind::Practice ? kGameActions
-                                        : kGameActions + kPracticeActions;
+         : kind == ActionKind::Window   ? kGameActions + kPracticeActions
+                                        : kGameActions + kPracticeActions + kWindowActions;
 }
 constexpr bool startsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
@@ -184,13 +282,15 @@ constexpr bool startsWith(std::string_view text, std::string_view start) {
 }  // namespace actions_detail
 
 // A key of the table's and the modifier it is pressed with: "Alt+Return" is
-// Return with Alt, "Shift+1" 1 with Shift, "Keypad +" a key alone.
+// Return with Alt, "Shift+1" 1 with Shift, "Ctrl+Shift+Z" Z with both,
+// "Keypad +" a key alone.
 struct KeyChord {
   std::string_view key;
-  std::string_view modifier;  // "", "Shift" or "Alt"
+  std::string_view modifier;  // "", "Shift", "Alt", "Ctrl" or "Ctrl+Shift"
 };
 constexpr KeyChord chordOf(std::string_view name) {
-  for (const std::string_view modifier : {std::string_view("Shift"), std::string_view("Alt")})
+  for (const std::string_view modifier : {std::string_view("Ctrl+Shift"), std::string_view("Ctrl"),
+                                          std::string_view("Shift"), std::string_view("Alt")})
     if (name.size() > modifier.size() + 1 && actions_detail::startsWith(name, modifier) &&
         name[modifier.size()] == '+')
       return {name.substr(modifier.size() + 1), modifier};
@@ -203,8 +303,9 @@ namespace actions_detail {
 // default; every action the player binds with a name of its own; a help
 // line's actions all of its kind; only the modifiers each kind takes.
 constexpr bool wellFormed() {
-  if (kActionCount != kGameActions + kPracticeActions + kWindowActions) return false;
-  for (const ActionKind kind : {ActionKind::Game, ActionKind::Practice, ActionKind::Window})
+  if (kActionCount != kGameActions + kPracticeActions + kWindowActions + kEditorActions) return false;
+  for (const ActionKind kind :
+       {ActionKind::Game, ActionKind::Practice, ActionKind::Window, ActionKind::Editor})
     for (std::size_t i = 0; i < countOf(kind); ++i) {
       const Action& a = kActions[firstOf(kind) + i];
       if (a.kind != kind || a.index != i) return false;
@@ -216,10 +317,12 @@ constexpr bool wellFormed() {
         if (std::string_view(a.name) == kActions[firstOf(kind) + j].name) return false;
       if (a.help.actions < 1 || i + a.help.actions > countOf(kind)) return false;
       if ((a.help.actions > 1) != (a.help.what != nullptr)) return false;
+      if (a.held == Held::Repeats && kind != ActionKind::Editor) return false;
       for (const char* key : a.keys) {
         const std::string_view modifier = chordOf(key).modifier;
-        if ((modifier == "Shift" && kind != ActionKind::Practice) ||
-            (modifier == "Alt" && kind != ActionKind::Window))
+        if ((modifier == "Shift" && kind != ActionKind::Practice && kind != ActionKind::Editor) ||
+            (modifier == "Alt" && kind != ActionKind::Window) ||
+            (modifier.starts_with("Ctrl") && kind != ActionKind::Editor))
           return false;
       }
     }
@@ -240,6 +343,9 @@ constexpr const Action& actionOf(PracticeAction action) {
 constexpr const Action& actionOf(WindowAction action) {
   return kActions[actions_detail::firstOf(ActionKind::Window) + static_cast<std::size_t>(action)];
 }
+constexpr const Action& actionOf(EditorAction action) {
+  return kActions[actions_detail::firstOf(ActionKind::Editor) + static_cast<std::size_t>(action)];
+}
 
 // The rows of one kind, in their enum's order.
 struct ActionRows {
@@ -254,11 +360,14 @@ constexpr ActionRows actionsOf(ActionKind kind) {
   return {kActions + actions_detail::firstOf(kind), actions_detail::countOf(kind)};
 }
 
-// The settings file's name of each action ("left", "save_1" …).
+// The settings file's name of each action ("left", "save_1", "undo" …).
 constexpr const char* nameOf(GameAction action) {
   return actionOf(action).name;
 }
 constexpr const char* nameOf(PracticeAction action) {
+  return actionOf(action).name;
+}
+constexpr const char* nameOf(EditorAction action) {
   return actionOf(action).name;
 }
 
@@ -271,5 +380,29 @@ struct PracticeInput {
   bool isHeld(PracticeAction action) const { return (held >> static_cast<int>(action) & 1) != 0; }
 };
 static_assert(kPracticeActions <= 32, "PracticeInput::held has a bit per action");
+
+// A mouse button between two looks: held now, and whether it went down and
+// up since the last look. A click shorter than a frame went both ways and is
+// not held; one that goes on went down and is held.
+struct MouseButton {
+  bool held = false;
+  bool wentDown = false;
+  bool wentUp = false;
+  bool operator==(const MouseButton&) const = default;
+};
+
+// The editor's keys and mouse, as the window hands them over.
+struct EditorInput {
+  // Since the last look, in order. A key held down presses again at the
+  // keyboard's repeat rate for the actions that repeat (moving, undo …).
+  std::vector<EditorAction> pressed;
+  // The pointer in the picture's coordinates, 0-639 and 0-479 over it,
+  // however the window is scaled (beyond them outside it).
+  int mouseX = 0, mouseY = 0;
+  MouseButton left, right;
+  int wheel = 0;                     // notches turned since the last look, away from the player positive
+  bool shift = false, ctrl = false;  // held now (Shift with a click adds to the selection)
+  bool operator==(const EditorInput&) const = default;
+};
 
 }  // namespace platform

@@ -22,6 +22,9 @@ class Host {
   // The practice keys pressed since the last look and those held now; none
   // where the practice mode is off or the host has no keys.
   virtual PracticeInput takePracticeInput() { return {}; }
+  // The editor's keys pressed, and the mouse, since the last look; nothing
+  // where the editor is off or the host has no window.
+  virtual EditorInput takeEditorInput() { return {}; }
 };
 
 }  // namespace platform

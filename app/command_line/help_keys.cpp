@@ -19,12 +19,13 @@ std::string joined(const std::vector<std::string>& labels) {
   return out;
 }
 
-// The keys of the actions on one line: "Shift+1 to 4" where each has one
-// key, the same but for a last digit that counts up; else each key's label.
-std::string keysOf(const Action* first, std::size_t count) {
+// The keys of the actions on one line, each action's labels in turn:
+// "Shift+1 to 4" where each has one key, the same but for a last digit that
+// counts up; else each key's label.
+std::string keysOf(const std::vector<std::vector<std::string>>& each) {
   std::vector<std::string> labels;
-  for (const Action* a = first; a != first + count; ++a)
-    for (const std::string& label : platform::keyLabels(a->keys)) labels.push_back(label);
+  for (const std::vector<std::string>& own : each) labels.insert(labels.end(), own.begin(), own.end());
+  const std::size_t count = each.size();
   if (count > 1 && labels.size() == count) {
     const std::string& from = labels.front();
     bool run = true;
@@ -38,18 +39,25 @@ std::string keysOf(const Action* first, std::size_t count) {
   return joined(labels);
 }
 
-// The actions of a kind that have keys (or a mouse button), a line each or
-// a line for those shown together.
-std::string keyLines(ActionKind kind) {
-  const platform::ActionRows rows = platform::actionsOf(kind);
-  std::string out;
-  for (std::size_t i = 0; i < rows.size(); i += rows[i].help.actions) {
-    const Action& action = rows[i];
-    std::string keys = keysOf(&action, action.help.actions);
-    if (action.mouse != nullptr) keys += (keys.empty() ? "" : ", ") + std::string(action.mouse);
-    if (!keys.empty())
-      out += help_format::item(keys, action.help.what != nullptr ? action.help.what : action.what);
+// The keys `controls` gives an action; the window's are the table's.
+std::vector<std::string> keysBound(const Action& action, const platform::Controls& controls) {
+  switch (action.kind) {
+    case ActionKind::Game:
+      return platform::keyLabels(controls.game[action.index].keys);
+    case ActionKind::Practice:
+      return platform::keyLabels(controls.practice[action.index].keys);
+    case ActionKind::Editor:
+      return platform::keyLabels(controls.editor[action.index].keys);
+    case ActionKind::Window:
+      break;
   }
+  return platform::keyLabels(action.keys);
+}
+
+std::string keyLines(ActionKind kind) {
+  std::string out;
+  for (const KeyItem& item : keyItems(kind, platform::defaultControls()))
+    out += help_format::item(item.keys, item.what);
   return out;
 }
 
@@ -99,13 +107,28 @@ std::string buttonLabel(std::string_view name) {
   return std::string(name);
 }
 
+std::vector<KeyItem> keyItems(ActionKind kind, const platform::Controls& controls) {
+  const platform::ActionRows rows = platform::actionsOf(kind);
+  std::vector<KeyItem> out;
+  for (std::size_t i = 0; i < rows.size(); i += rows[i].help.actions) {
+    const Action& action = rows[i];
+    std::vector<std::vector<std::string>> each;
+    for (std::size_t a = i; a < i + action.help.actions; ++a) each.push_back(keysBound(rows[a], controls));
+    std::string keys = keysOf(each);
+    if (action.mouse != nullptr) keys += (keys.empty() ? "" : ", ") + std::string(action.mouse);
+    if (!keys.empty()) out.push_back({keys, action.help.what != nullptr ? action.help.what : action.what});
+  }
+  return out;
+}
+
 std::string lists() {
   return "Controls (the settings file can change them):\n" + keyLines(ActionKind::Game) +
          keyLines(ActionKind::Window) +
          "\nA game controller (the first attached; keys and mouse work beside it):\n" + buttonLines() +
          help_format::item("right stick",
                            "move the cursor, the same distance each pass at any refresh rate") +
-         "\nPractice keys (with --practice):\n" + keyLines(ActionKind::Practice);
+         "\nPractice keys (with --practice):\n" + keyLines(ActionKind::Practice) +
+         "\nEditor keys (with --edit):\n" + keyLines(ActionKind::Editor);
 }
 
 }  // namespace help_keys

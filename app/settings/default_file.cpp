@@ -41,8 +41,9 @@ std::string entries(Kind kind) {
   const platform::Controls controls = platform::defaultControls();
   std::string out;
   for (const platform::Action& action : settings_file::actionsOf(kind)) {
-    const platform::Binding& binding =
-        settings_file::ofPractice(kind) ? controls.practice[action.index] : controls.game[action.index];
+    const platform::Binding& binding = kind == Kind::EditorKeys          ? controls.editor[action.index]
+                                       : settings_file::ofPractice(kind) ? controls.practice[action.index]
+                                                                         : controls.game[action.index];
     out += std::string(action.name) + " = " +
            settings_file::tomlList(settings_file::ofButtons(kind) ? binding.buttons : binding.keys);
     if (!settings_file::ofButtons(kind)) out += "  # " + std::string(action.what);
@@ -116,6 +117,14 @@ std::string defaultSettingsText() {
       "# The same actions on the controller's buttons (names as in [buttons]), none\n"
       "# by default: a button given here is taken from the game's action that has it.\n";
   out += entries(Kind::PracticeButtons);
+  out +=
+      "\n[editor_keys]\n"
+      "# The level editor's keys (--edit). A name may start with \"Ctrl+\", \"Shift+\" or\n"
+      "# \"Ctrl+Shift+\", each another key than the name alone; with Shift held, a key\n"
+      "# given without it acts too. The editor and play never run at once, so these\n"
+      "# may be keys of [keys] and [practice_keys] as well; two editor actions may not\n"
+      "# share one.\n";
+  out += entries(Kind::EditorKeys);
   return out;
 }
 

@@ -61,7 +61,7 @@ consteval const DisplayEntry& displayEntry(std::string_view name) {
 }
 
 // Which list an entry of the bindings' tables is.
-enum class Kind { Keys, Buttons, PracticeKeys, PracticeButtons };
+enum class Kind { Keys, Buttons, PracticeKeys, PracticeButtons, EditorKeys };
 
 constexpr bool ofPractice(Kind kind) {
   return kind == Kind::PracticeKeys || kind == Kind::PracticeButtons;
@@ -70,8 +70,22 @@ constexpr bool ofButtons(Kind kind) {
   return kind == Kind::Buttons || kind == Kind::PracticeButtons;
 }
 // The actions whose entries the table of this kind holds.
+constexpr platform::ActionKind actionKindOf(Kind kind) {
+  return kind == Kind::EditorKeys ? platform::ActionKind::Editor
+         : ofPractice(kind)       ? platform::ActionKind::Practice
+                                  : platform::ActionKind::Game;
+}
 constexpr platform::ActionRows actionsOf(Kind kind) {
-  return platform::actionsOf(ofPractice(kind) ? platform::ActionKind::Practice : platform::ActionKind::Game);
+  return platform::actionsOf(actionKindOf(kind));
+}
+
+// The lists whose names go to one action each: the keys of play (the game's
+// and the practice mode's, pressed in the same run), the buttons, and the
+// editor's keys, which never act while the game plays and so may be the
+// game's too.
+enum class Pool { PlayKeys, Buttons, EditorKeys };
+constexpr Pool poolOf(Kind kind) {
+  return kind == Kind::EditorKeys ? Pool::EditorKeys : ofButtons(kind) ? Pool::Buttons : Pool::PlayKeys;
 }
 
 struct Section {
@@ -81,7 +95,8 @@ struct Section {
 inline constexpr Section kBindingTables[] = {{"keys", Kind::Keys},
                                              {"buttons", Kind::Buttons},
                                              {"practice_keys", Kind::PracticeKeys},
-                                             {"practice_buttons", Kind::PracticeButtons}};
+                                             {"practice_buttons", Kind::PracticeButtons},
+                                             {"editor_keys", Kind::EditorKeys}};
 
 // The shortest text that reads back as the value, in plain decimals.
 std::string number(double value);

@@ -31,6 +31,8 @@ using settings_file::number;
 using settings_file::ofButtons;
 using settings_file::ofPractice;
 using settings_file::Place;
+using settings_file::Pool;
+using settings_file::poolOf;
 using settings_file::Section;
 using settings_file::tomlList;
 using settings_file::TooDeep;
@@ -41,13 +43,18 @@ namespace {
 
 // A settings file is a few kilobytes; anything this large is something else.
 constexpr std::size_t kMostSettingsBytes = 1 << 20;
-constexpr const char* kTables =
-    "[display], [cursor], [keys], [buttons], [practice_keys] and [practice_buttons]";
 constexpr const char* kDocs = "docs/playing.md#settings-file";
 // What the game does with a file it cannot read as settings, and what the player can.
 constexpr const char* kPlayedWithout =
     ": playing with the default settings; mend that line, or move the file aside for nupureo "
     "--write-settings to write it afresh";
+
+// "[display], [cursor], [keys] … and [editor_keys]": every table of the file.
+std::string tables() {
+  std::vector<std::string> names = {"[display]", "[cursor]"};
+  for (const Section& section : kBindingTables) names.push_back("[" + std::string(section.table) + "]");
+  return settings_file::listed(names, "and");
+}
 
 // toml++'s own words for what it saw, which escape what they show ('\n'):
 // printable, without its backslashes doubled.
@@ -104,7 +111,7 @@ class Reader {
     for (const auto& [place, name] : order) {
       const toml::node& node = *root.get(name);
       if (!node.is_table()) {
-        say(place, quote::quoted(name) + " is in no table: the entries go under " + kTables +
+        say(place, quote::quoted(name) + " is in no table: the entries go under " + tables() +
                        ", each in its own; it is ignored");
         continue;
       }
@@ -116,12 +123,11 @@ class Reader {
       } else if (const Section* section = bindingTable(name)) {
         bindings(*section, table);
       } else {
-        say(place, "[" + quote::printable(name) + "] is not a table of the settings (they are " + kTables +
+        say(place, "[" + quote::printable(name) + "] is not a table of the settings (they are " + tables() +
                        "): it is ignored; mind its spelling");
       }
     }
-    settle(Kind::Keys);
-    settle(Kind::Buttons);
+    for (const Pool pool : {Pool::PlayKeys, Pool::Buttons, Pool::EditorKeys}) settle(pool);
     // Said in the file's order, as an editor goes through them.
     std::stable_sort(said_.begin(), said_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -241,8 +247,16 @@ class Reader {
 
   std::vector<std::string>& slot(Kind kind, std::size_t action) {
     platform::Controls& c = settings_.controls;
-    platform::Binding& binding = ofPractice(kind) ? c.practice[action] : c.game[action];
+    platform::Binding& binding = kind == Kind::EditorKeys ? c.editor[action]
+                                 : ofPractice(kind)       ? c.practice[action]
+                                                          : c.game[action];
     return ofButtons(kind) ? binding.buttons : binding.keys;
+  }
+
+  // What one name of a list is, whatever its case and the order of its
+  // modifiers: two names of one key clash.
+  static std::string sameAs(Kind kind, const std::string& name) {
+    return ofButtons(kind) ? lower(name) : platform::chordKey(platform::splitChord(name));
   }
 
   // Why `name` cannot be in a list of this kind, or "".
@@ -254,14 +268,17 @@ class Reader {
              "leftx-, leftx+ … and the triggers: " +
              kDocs + " lists them)";
     }
-    const std::string bare = platform::splitShift(name).key;
-    if (const platform::Action* own = windowActionOf(bare))
+    const platform::Chord chord = platform::splitChord(name);
+    if (const platform::Action* own = windowActionOf(chord.key))
       return quote::quoted(name) + " is the game's own (" + own->what + ")";
-    if (platform::isKeyName(name, kind == Kind::PracticeKeys)) return {};
-    if (kind == Kind::Keys && bare != name && platform::isKeyName(bare, false))
-      return quote::quoted(name) + ": only practice keys take Shift+";
-    return quote::quoted(name) + " is not a key's name (SDL's names: A, Space, Return, Left Shift …; " +
-           kDocs + " lists them)";
+    if (!platform::isKeyName(chord.key))
+      return quote::quoted(name) + " is not a key's name (SDL's names: A, Space, Return, Left Shift …; " +
+             kDocs + " lists them)";
+    if (chord.ctrl && kind != Kind::EditorKeys)
+      return quote::quoted(name) + ": only the editor's keys take Ctrl+";
+    if (chord.shift && kind == Kind::Keys)
+      return quote::quoted(name) + ": only the practice mode's and the editor's keys take Shift+";
+    return {};
   }
 
   void bindings(const Section& section, const toml::table& table) {
@@ -307,15 +324,14 @@ class Reader {
     }
   }
 
-  // Gives out the keys (the game's and the practice mode's share the
-  // keyboard) or the buttons: the file's entries first, in its order, then
-  // the defaults of the actions it left alone; a name already taken is
-  // dropped from the later one.
-  void settle(Kind kind) {
-    const auto mine = [kind](Kind k) { return ofButtons(kind) == ofButtons(k); };
+  // Gives out the names of one pool (the game's and the practice mode's
+  // keys share the keyboard, the editor's have it to themselves): the
+  // file's entries first, in its order, then the defaults of the actions it
+  // left alone; a name already taken is dropped from the later one.
+  void settle(Pool pool) {
     std::vector<const Given*> order;
     for (const Given& g : given_)
-      if (mine(g.kind)) order.push_back(&g);
+      if (poolOf(g.kind) == pool) order.push_back(&g);
     std::stable_sort(order.begin(), order.end(),
                      [](const Given* a, const Given* b) { return a->place < b->place; });
     const auto givenFor = [&](Kind k, std::size_t action) {
@@ -328,14 +344,16 @@ class Reader {
       std::size_t action;
       const Given* given;  // nullptr: its default
     };
-    std::map<std::string, Holder> taken;  // by lower-case name: SDL's names ignore case
+    std::map<std::string, Holder> taken;  // by sameAs(): SDL's names ignore case
     const auto describe = [](const Holder& h) {
-      return std::string(actionName(h.kind, h.action)) + (ofPractice(h.kind) ? " (practice)" : "");
+      return std::string(actionName(h.kind, h.action)) + (ofPractice(h.kind)           ? " (practice)"
+                                                          : h.kind == Kind::EditorKeys ? " (editor)"
+                                                                                       : "");
     };
     for (const Given* g : order) {
       std::vector<std::string> kept;
       for (std::size_t i = 0; i < g->names.size(); ++i) {
-        const std::string name = lower(g->names[i]);
+        const std::string name = sameAs(g->kind, g->names[i]);
         const auto it = taken.find(name);
         if (it == taken.end()) {
           taken.emplace(name, Holder{g->kind, g->action, g});
@@ -350,20 +368,21 @@ class Reader {
       slot(g->kind, g->action) = kept;
     }
     // The defaults of the actions the file left alone.
-    const std::vector<Kind> kinds = ofButtons(kind) ? std::vector<Kind>{Kind::Buttons, Kind::PracticeButtons}
-                                                    : std::vector<Kind>{Kind::Keys, Kind::PracticeKeys};
-    for (const Kind k : kinds) {
+    for (const Section& section : kBindingTables) {
+      const Kind k = section.kind;
+      if (poolOf(k) != pool) continue;
       for (std::size_t action = 0; action < actionsOf(k).size(); ++action) {
         if (givenFor(k, action)) continue;
         std::vector<std::string> kept;
         for (const std::string& original : slot(k, action)) {
-          const auto it = taken.find(lower(original));
+          const std::string name = sameAs(k, original);
+          const auto it = taken.find(name);
           if (it == taken.end()) {
-            taken.emplace(lower(original), Holder{k, action, nullptr});
+            taken.emplace(name, Holder{k, action, nullptr});
             kept.push_back(original);
           } else if (const Given* g = it->second.given) {
             const auto at = std::find_if(g->names.begin(), g->names.end(),
-                                         [&](const std::string& n) { return lower(n) == lower(original); });
+                                         [&](const std::string& n) { return sameAs(k, n) == name; });
             say(g->at[static_cast<std::size_t>(at - g->names.begin())],
                 describe(it->second) + " takes " + quote::quoted(*at) + ", " +
                     describe({k, action, nullptr}) + "'s by default: " + describe({k, action, nullptr}) +

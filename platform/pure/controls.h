@@ -18,7 +18,8 @@
 namespace platform {
 
 struct Binding {
-  std::vector<std::string> keys;     // SDL key names; practice keys may start "Shift+"
+  std::vector<std::string>
+      keys;  // SDL key names; practice and editor keys may start "Shift+", editor keys "Ctrl+"
   std::vector<std::string> buttons;  // controller buttons, stick directions, triggers
   bool operator==(const Binding&) const = default;
 };
@@ -36,6 +37,7 @@ struct CursorFeel {
 struct Controls {
   std::array<Binding, kGameActions> game;
   std::array<Binding, kPracticeActions> practice;  // keys by default; buttons only if the player binds them
+  std::array<Binding, kEditorActions> editor;      // keys only
   CursorFeel cursor;
   bool operator==(const Controls&) const = default;
 
@@ -45,6 +47,8 @@ struct Controls {
   const Binding& operator[](PracticeAction action) const {
     return practice[static_cast<std::size_t>(action)];
   }
+  Binding& operator[](EditorAction action) { return editor[static_cast<std::size_t>(action)]; }
+  const Binding& operator[](EditorAction action) const { return editor[static_cast<std::size_t>(action)]; }
 };
 
 // Every action's keys and buttons as its row in platform/actions.h gives them.
@@ -58,12 +62,25 @@ struct BoundKey {
 };
 BoundKey splitShift(const std::string& name);
 
+// An editor key's name as a binding gives it: the key's own name, and
+// whether "Ctrl+" and "Shift+" (any case, in either order) came before it.
+struct Chord {
+  std::string key;
+  bool ctrl = false;
+  bool shift = false;
+};
+Chord splitChord(const std::string& name);
+// The one name of a chord, however it was written: "Ctrl+Shift+z" for
+// "shift+ctrl+Z", in lower case, as SDL's names ignore case.
+std::string chordKey(const Chord& chord);
+
 // A key as the player reads it, in --help and the practice mode's messages:
 // as the settings name it, but Return by the name on the key, "Enter", after
-// a "Shift+" or "Alt+" too.
+// a "Shift+", "Ctrl+" or "Alt+" too.
 std::string keyLabel(const std::string& name);
-// The labels of a list of the table's keys, each once; where both Return and
-// Keypad Enter are in it (with the same modifier), "Enter" stands for both.
+// The labels of a list of keys, each once; where both Return and Keypad
+// Enter are in it (with the same modifier), "Enter" stands for both.
+std::vector<std::string> keyLabels(const std::vector<std::string>& keys);
 std::vector<std::string> keyLabels(const Names& keys);
 
 // The key bit a game action sets (0 for Place and Precise).

@@ -61,7 +61,9 @@ constexpr const char* kDigits[] = {"Digit1", "Digit2", "Digit3", "Digit4", "Digi
                                    "Digit6", "Digit7", "Digit8", "Digit9", "Digit0"};
 constexpr const char* kKeypad[] = {"Numpad1", "Numpad2", "Numpad3", "Numpad4", "Numpad5",
                                    "Numpad6", "Numpad7", "Numpad8", "Numpad9", "Numpad0"};
+constexpr const char* kFunctionKeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
 static_assert(SDL_SCANCODE_Z - SDL_SCANCODE_A + 1 == std::size(kLetters));
+static_assert(SDL_SCANCODE_F10 - SDL_SCANCODE_F1 + 1 == std::size(kFunctionKeys));
 static_assert(SDL_SCANCODE_0 - SDL_SCANCODE_1 + 1 == std::size(kDigits));
 static_assert(SDL_SCANCODE_KP_0 - SDL_SCANCODE_KP_1 + 1 == std::size(kKeypad));
 
@@ -77,20 +79,33 @@ const char* browserCodeOf(SDL_Scancode scancode) {
   return nullptr;
 }
 
-std::vector<BrowserKey> browserKeys(const Controls& controls, bool practice) {
+std::vector<BrowserKey> browserKeys(const Controls& controls, bool practice, bool editor) {
   std::vector<BrowserKey> out;
-  const auto take = [&](const Binding& binding) {
-    for (const std::string& name : binding.keys) {
-      const SDL_Scancode scancode = SDL_GetScancodeFromName(splitShift(name).key.c_str());
-      const char* code = browserCodeOf(scancode);
-      const bool taken =
-          std::any_of(out.begin(), out.end(), [&](const BrowserKey& k) { return k.scancode == scancode; });
-      if (code != nullptr && !taken) out.push_back({code, scancode});
-    }
+  const auto take = [&](const std::string& key, bool ctrl, bool functionKeys) {
+    const SDL_Scancode scancode = SDL_GetScancodeFromName(key.c_str());
+    const char* code = browserCodeOf(scancode);
+    // The editor's F1 (its help) and F5 (a test play) are its own in the page too.
+    if (code == nullptr && functionKeys && scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10)
+      code = kFunctionKeys[scancode - SDL_SCANCODE_F1];
+    if (code == nullptr) return;
+    const auto taken =
+        std::find_if(out.begin(), out.end(), [&](const BrowserKey& k) { return k.scancode == scancode; });
+    if (taken == out.end())
+      out.push_back({code, scancode, ctrl});
+    else
+      taken->ctrl = taken->ctrl || ctrl;
   };
-  for (const Binding& binding : controls.game) take(binding);
+  for (const Binding& binding : controls.game)
+    for (const std::string& name : binding.keys) take(splitShift(name).key, false, false);
   if (practice)
-    for (const Binding& binding : controls.practice) take(binding);
+    for (const Binding& binding : controls.practice)
+      for (const std::string& name : binding.keys) take(splitShift(name).key, false, false);
+  if (editor)
+    for (const Binding& binding : controls.editor)
+      for (const std::string& name : binding.keys) {
+        const Chord chord = splitChord(name);
+        take(chord.key, chord.ctrl, true);
+      }
   return out;
 }
 

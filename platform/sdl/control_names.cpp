@@ -2,13 +2,9 @@
 
 #include <SDL.h>
 
-#include "platform/pure/controls.h"
-
 namespace platform {
 
-bool isKeyName(const std::string& name, bool shiftAllowed) {
-  if (const BoundKey bound = splitShift(name); shiftAllowed && bound.shift)
-    return isKeyName(bound.key, false);
+bool isKeyName(const std::string& name) {
   return !name.empty() && SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
 }
 

@@ -6,9 +6,9 @@
 
 namespace platform {
 
-// A key: SDL's name of a scancode ("A", "Space", "Left Shift"), any case;
-// with `shiftAllowed`, also "Shift+" and such a name.
-bool isKeyName(const std::string& name, bool shiftAllowed);
+// A key: SDL's name of a scancode ("A", "Space", "Left Shift"), any case,
+// without a modifier (platform::splitChord takes those off).
+bool isKeyName(const std::string& name);
 // A controller button, a stick direction ("leftx-" …) or a trigger.
 bool isButtonName(const std::string& name);
 

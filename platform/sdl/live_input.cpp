@@ -77,18 +77,14 @@ void LiveInput::handle(const SDL_Event& event) {
       }
       break;
     case SDL_MOUSEMOTION:
-      pointer_ = {event.motion.x, event.motion.y};
-      pointerSeen_ = true;
-      mouseMoved_ = true;
+      notePointer(event);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      pointer_ = {event.button.x, event.button.y};
-      pointerSeen_ = true;
-      mouseMoved_ = true;
+      notePointer(event);
       buttons_.down(buttonBit(event.button.button));
       break;
     case SDL_MOUSEBUTTONUP:
-      pointer_ = {event.button.x, event.button.y};
+      notePointer(event);
       buttons_.up(buttonBit(event.button.button));
       break;
     case SDL_WINDOWEVENT:
@@ -103,16 +99,41 @@ void LiveInput::handle(const SDL_Event& event) {
   }
 }
 
+void LiveInput::notePointer(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      pointer_ = {event.motion.x, event.motion.y};
+      pointerSeen_ = true;
+      mouseMoved_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      pointer_ = {event.button.x, event.button.y};
+      pointerSeen_ = true;
+      mouseMoved_ = true;
+      break;
+    case SDL_MOUSEBUTTONUP:
+      pointer_ = {event.button.x, event.button.y};
+      break;
+    default:
+      break;
+  }
+}
+
+Point LiveInput::pointerInPicture() const {
+  if (window_ == nullptr) return {};
+  int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
+  return toPicture(fitPicture(pixelWidth, pixelHeight), pointerInWindow(), width, height, pixelWidth,
+                   pixelHeight);
+}
+
 bool LiveInput::next(PassInput& input) {
   input = PassInput{};
   if (window_ == nullptr) return true;
   input.keys = keys_.take() | pads_.takeKeys();
   input.buttons = buttons_.take() | pads_.takeButtons();
-  int width = 0, height = 0, pixelWidth = 0, pixelHeight = 0;
-  SDL_GetWindowSize(window_, &width, &height);
-  SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
-  const Point mouse = toPicture(fitPicture(pixelWidth, pixelHeight), pointerInWindow(), width, height,
-                                pixelWidth, pixelHeight);
+  const Point mouse = pointerInPicture();
   // The mouse takes the cursor back as soon as it moves; the stick moves it
   // on from wherever it is, within the picture.
   if (mouseMoved_) stickDrives_ = false;

@@ -32,8 +32,14 @@ class LiveInput final : public InputSource {
   void stopControllers();
   const GamepadInput& gamepads() const { return pads_; }
   GamepadInput& gamepads() { return pads_; }
-  // Every event the window's pump takes goes through here.
+  // Every event the window's pump takes goes through here, but for those
+  // another route takes alone (the editor's clicks): their place goes
+  // through notePointer.
   void handle(const SDL_Event& event);
+  void notePointer(const SDL_Event& event);
+  // Where the mouse is in the picture's coordinates, however the window
+  // scales it (the stick's cursor left out); 0, 0 without a window.
+  Point pointerInPicture() const;
   // Held keys and buttons, with the taps since the last pass, and where the
   // pointer is; always true (the window's close is seen by the host's event pump,
   // not here). Nothing is held without a window.

@@ -7,6 +7,7 @@
 #include "platform/os/files.h"
 #include "platform/pure/frame_pacer.h"
 #include "platform/pure/quote.h"
+#include "platform/sdl/editor_route.h"
 #include "platform/sdl/live_input.h"
 #include "platform/sdl/practice_route.h"
 #include "platform/sdl/screen_opening.h"
@@ -39,6 +40,7 @@ struct SdlHost::Impl {
   std::vector<DrawCall> firstPicture;  // its texts are rendered while the window opens
   WindowPicture picture;               // the window's, drawn at present time
   PracticeRoute practice;
+  EditorRoute editor;
   long framesShown = 0;
 
   Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
@@ -90,6 +92,10 @@ bool SdlHost::Impl::handle(const SDL_Event& event) {
   if (isClose(event, screen.window)) return false;
   if (needsRepaint(event)) picture.repaint();
   if (practice.take(event)) return true;
+  if (editor.take(event)) {
+    live.notePointer(event);
+    return true;
+  }
   switch (windowKey(event)) {
     case WindowKey::Fullscreen:
       toggleFullscreen(screen);
@@ -237,6 +243,7 @@ bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
 void SdlHost::setControls(const Controls& controls) {
   impl_->live.setControls(controls);
   impl_->practice.setControls(controls);
+  impl_->editor.setControls(controls);
 }
 
 void SdlHost::setPracticeKeys(bool on) {
@@ -245,6 +252,20 @@ void SdlHost::setPracticeKeys(bool on) {
 
 PracticeInput SdlHost::takePracticeInput() {
   return impl_->practice.take(impl_->live.gamepads());
+}
+
+void SdlHost::setEditorKeys(bool on) {
+  impl_->editor.setOn(on);
+}
+
+EditorInput SdlHost::takeEditorInput() {
+  Impl& p = *impl_;
+  if (!p.editor.on()) return {};
+  EditorInput taken = p.editor.take();
+  const Point at = p.live.pointerInPicture();
+  taken.mouseX = at.x;
+  taken.mouseY = at.y;
+  return taken;
 }
 
 Canvas& SdlHost::overlay() {

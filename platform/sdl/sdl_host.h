@@ -67,6 +67,12 @@ class SdlHost final : public Host {
   void setControls(const Controls& controls);
   // The practice keys pressed since the last look, and those held now.
   PracticeInput takePracticeInput() override;
+  // From now on the level editor has the keyboard and the mouse
+  // (platform/sdl/editor_route.h): every key's press but the window's is its
+  // own, the editor keys as the controls bind them, for takeEditorInput(),
+  // and the mouse's clicks and wheel. Off (the default), it takes nothing.
+  void setEditorKeys(bool on);
+  EditorInput takeEditorInput() override;
   // What is drawn over the game's picture in the window (a timer, the
   // inputs, a ghost): shown, and saved by the screenshot key, but never in
   // a --screenshot, which is the game's picture. Cleared with the frame.

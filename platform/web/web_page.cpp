@@ -30,7 +30,7 @@ EM_BOOL keyEvent(int type, const EmscriptenKeyboardEvent* key, void*) {
   for (const BrowserKey& k : gameKeys)
     if (std::strcmp(key->code, k.code) == 0) game = &k;
   if (game == nullptr) return EM_FALSE;
-  const bool shortcut = key->ctrlKey || key->altKey || key->metaKey;
+  const bool shortcut = (key->ctrlKey && !game->ctrl) || key->altKey || key->metaKey;
   if (type == EMSCRIPTEN_EVENT_KEYPRESS || (type == EMSCRIPTEN_EVENT_KEYDOWN && shortcut)) return !shortcut;
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
   SDL_Event event{};
@@ -39,8 +39,8 @@ EM_BOOL keyEvent(int type, const EmscriptenKeyboardEvent* key, void*) {
   event.key.repeat = key->repeat ? 1 : 0;
   event.key.keysym.scancode = game->scancode;
   event.key.keysym.sym = SDL_GetKeyFromScancode(game->scancode);
-  // Shift+1 saves where 1 loads.
-  event.key.keysym.mod = key->shiftKey ? KMOD_LSHIFT : KMOD_NONE;
+  // Shift+1 saves where 1 loads; Ctrl+Z undoes in the editor.
+  event.key.keysym.mod = (key->shiftKey ? KMOD_LSHIFT : KMOD_NONE) | (key->ctrlKey ? KMOD_LCTRL : KMOD_NONE);
   if (SDL_Window* window = SDL_GetKeyboardFocus(); window != nullptr)
     event.key.windowID = SDL_GetWindowID(window);
   SDL_PushEvent(&event);
@@ -92,8 +92,8 @@ void prepare() {
   emscripten_set_blur_callback(kCanvas, nullptr, EM_FALSE, canvasBlurred);
 }
 
-void takeKeys(bool practice) {
-  gameKeys = browserKeys(defaultControls(), practice);
+void takeKeys(bool practice, bool editor) {
+  gameKeys = browserKeys(defaultControls(), practice, editor);
   // SDL's own handlers keep every key from the browser, but for text keys
   // while it takes text: Tab never leaves the canvas, F5 and Ctrl+R do not
   // reload. They are let go, and the game's keys taken here instead.

@@ -14,10 +14,12 @@ namespace platform::web_page {
 void prepare();
 
 // The keyboard, once the host has started: the game's keys (the defaults of
-// platform/actions.h, without Ctrl, Alt or Meta), and the practice mode's
-// when `practice`, go to the game and are kept from the page; every other
-// key is the browser's (Tab, F5, Ctrl+R, F11).
-void takeKeys(bool practice);
+// platform/actions.h, without Ctrl, Alt or Meta), the practice mode's when
+// `practice` and the editor's when `editor` (with Ctrl where an editor key
+// takes it: Ctrl+Z), go to the game and are kept from the page; every other
+// key is the browser's (Tab, F5, Ctrl+R, F11). Called again as the editor
+// turns on and off.
+void takeKeys(bool practice, bool editor = false);
 
 // Calls `frame` once for every frame the browser shows, from now on.
 void runFrames(void (*frame)());

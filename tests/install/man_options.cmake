@@ -42,18 +42,24 @@ endif()
 
 # The option items of the page: the line after each .TP or .HP, without
 # roff's escapes, when it starts with a dash. Every item, of any section,
-# is noted too: --help and dist/nupureo.h2m.in must not both give one.
+# is noted too, with its section: --help and dist/nupureo.h2m.in must not
+# both give one in a section. (One key may do something in two lists, as
+# Escape ends play and leaves the editor.)
 file(READ ${MAN} page)
 split_lines("${page}" page)
 set(tags "")
 set(items "")
 set(next_is_tag FALSE)
+set(section "")
 foreach(line IN LISTS page)
+  if(line MATCHES "^\\.S[HS] ")
+    set(section "${line}")
+  endif()
   if(next_is_tag)
     string(REPLACE "\\-" "-" line "${line}")
     string(REGEX REPLACE "\\\\f[A-Z]|\\\\f\\(..|\\\\[,/]" "" line "${line}")
     string(REGEX REPLACE "^\\.[BI]R? " "" item "${line}")
-    list(APPEND items "${item}")
+    list(APPEND items "${section}: ${item}")
     string(REGEX REPLACE " [A-Za-z]+:( .*|$)" "" line "${line}")
     # Only option items: an example such as "nupureo --scale auto" is not one.
     if(line MATCHES "^-")

@@ -1,13 +1,14 @@
 // Every action of platform/actions.h in every list a player reads: --help and
 // the default settings file, which are made from the table, and the lists
-// written by hand (the README's tables, docs/playing.md, both languages of
-// the Windows zip's README.txt, the page's text); and every default key in
-// the page's key filter. An action added to the table and left out of one of
+// written by hand (the README's tables, docs/playing.md, docs/levels.md, both
+// languages of the Windows zip's README.txt, the page's text); and every
+// default key in the page's key filter. An action added to the table and left out of one of
 // them, or a key changed in one and not in the table, fails here.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <map>
 #include <regex>
@@ -177,6 +178,7 @@ std::string tomlList(const platform::Names& names) {
 TEST(ActionLists, EveryListAPlayerReadsNamesEveryActionsKeys) {
   const Keys gameAndWindow = labelsOf({ActionKind::Game, ActionKind::Window});
   const Keys practice = labelsOf({ActionKind::Practice});
+  const Keys editor = labelsOf({ActionKind::Editor});
   Keys buttons = {"right stick"};  // the cursor's, which is not an action
   for (const Action& action : platform::actionsOf(ActionKind::Game))
     for (const char* button : action.buttons) buttons.merge(keysOf(help_keys::buttonLabel(button)));
@@ -189,6 +191,7 @@ TEST(ActionLists, EveryListAPlayerReadsNamesEveryActionsKeys) {
   const std::string readme = fileText(kSource + "/README.md");
   const std::string readmeTxt = fileText(kSource + "/dist/windows/README.txt");
   const std::string page = fileText(kSource + "/web/index.html");
+  const std::string levels = fileText(kSource + "/docs/levels.md");
   const struct {
     const char* where;
     Keys keys, expected;
@@ -197,8 +200,11 @@ TEST(ActionLists, EveryListAPlayerReadsNamesEveryActionsKeys) {
        gameAndWindow},
       {"--help, the controller", keysUnder(help.out, "A game controller"), buttons},
       {"--help, the practice keys", keysUnder(help.out, "Practice keys (with --practice):"), practice},
+      {"--help, the editor keys", keysUnder(help.out, "Editor keys (with --edit):"), editor},
       {"README.md, Controls", keysInTable(readme, "## Controls"), gameAndWindow},
       {"README.md, Practice", keysInTable(readme, "## Practice and speedrunning"), practice},
+      {"README.md, Levels", keysInTable(readme, "## Levels"), editor},
+      {"docs/levels.md, Editor keys", keysInTable(levels, "## Editor keys"), editor},
       {"README.txt, Controls", keysUnder(readmeTxt, "Controls"), gameAndWindow},
       {"README.txt, 操作", keysUnder(readmeTxt, "操作"), gameAndWindow},
       {"README.txt, Practice mode", keysUnder(readmeTxt, "Practice mode"), practice},
@@ -265,7 +271,8 @@ TEST(ActionLists, TheSettingsFileAndItsDocumentationHoldEveryActionsEntry) {
   } tables[] = {{"keys", ActionKind::Game, false},
                 {"buttons", ActionKind::Game, true},
                 {"practice_keys", ActionKind::Practice, false},
-                {"practice_buttons", ActionKind::Practice, true}};
+                {"practice_buttons", ActionKind::Practice, true},
+                {"editor_keys", ActionKind::Editor, false}};
   for (const auto& t : tables) {
     SCOPED_TRACE(t.table);
     const platform::ActionRows actions = platform::actionsOf(t.kind);
@@ -296,14 +303,15 @@ TEST(ActionLists, TheSettingsFileAndItsDocumentationHoldEveryActionsEntry) {
   }
 }
 
-TEST(ActionLists, ThePageTakesEveryDefaultKeyOfTheGameAndOfThePracticeModeWhenItIsOn) {
-  const auto codes = [](bool practice) {
+TEST(ActionLists, ThePageTakesEveryDefaultKeyOfTheGameAndOfThePracticeModeAndTheEditorWhenOn) {
+  const auto codes = [](bool practice, bool editor = false) {
     Keys out;
-    for (const platform::BrowserKey& key : platform::browserKeys(platform::defaultControls(), practice))
-      out.insert(key.code);
+    for (const platform::BrowserKey& key :
+         platform::browserKeys(platform::defaultControls(), practice, editor))
+      out.insert(key.code + std::string(key.ctrl ? " with Ctrl" : ""));
     return out;
   };
-  const Keys withPractice = codes(true), without = codes(false);
+  const Keys withPractice = codes(true), without = codes(false), withEditor = codes(false, true);
   const auto codeOf = [](const std::string& name) {
     const char* code =
         platform::browserCodeOf(SDL_GetScancodeFromName(platform::splitShift(name).key.c_str()));
@@ -321,6 +329,24 @@ TEST(ActionLists, ThePageTakesEveryDefaultKeyOfTheGameAndOfThePracticeModeWhenIt
       EXPECT_FALSE(without.contains(code)) << key << " is taken from the browser without the practice mode";
     }
   EXPECT_FALSE(game.contains("")) << "a game key has no code in the page";
+  // With the editor on, its keys too, F1 and F5 among them, which are the
+  // browser's otherwise; a key it binds with Ctrl is taken with Ctrl.
+  std::map<std::string, bool> taken;  // code: bound with Ctrl
+  for (const std::string& code : game) taken[code] = false;
+  for (const Action& action : platform::actionsOf(ActionKind::Editor))
+    for (const char* key : action.keys) {
+      const platform::Chord chord = platform::splitChord(key);
+      const bool function = chord.key.size() > 1 && chord.key[0] == 'F' && std::isdigit(chord.key[1]) != 0;
+      const std::string code = function ? chord.key : codeOf(chord.key);
+      ASSERT_NE(code, "") << key << " has no code in the page";
+      taken[code] = taken[code] || chord.ctrl;
+      if (function) {
+        EXPECT_FALSE(without.contains(code)) << key << " is taken from the browser in play";
+      }
+    }
+  Keys expected;
+  for (const auto& [code, ctrl] : taken) expected.insert(code + (ctrl ? " with Ctrl" : ""));
+  EXPECT_EQ(withEditor, expected);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::EditorAction;
 using platform::GameAction;
 using platform::PracticeAction;
 using testing_support::TempDir;
@@ -99,7 +100,12 @@ TEST(Settings, AFileOfChoicesGivesThemAll) {
        "[practice_keys]\n"
        "pause = \"F1\"\n"  // one name alone
        "save_1 = [\"Shift+9\"]\n"
-       "load_1 = [\"9\"]\n",  // not Shift+9's key
+       "load_1 = [\"9\"]\n"  // not Shift+9's key
+       "[editor_keys]\n"
+       "undo = [\"Ctrl+U\"]\n"
+       "redo = \"shift+ctrl+U\"\n"     // either order, any case
+       "grid = [\"Q\", \"Ctrl+G\"]\n"  // the game's clear too
+       "test_play = []\n",
        {},
        [](Settings& s) {
          s.scale = 0;
@@ -111,6 +117,10 @@ TEST(Settings, AFileOfChoicesGivesThemAll) {
          s.controls[PracticeAction::Pause].keys = {"F1"};
          s.controls[PracticeAction::Save1].keys = {"Shift+9"};
          s.controls[PracticeAction::Load1].keys = {"9"};
+         s.controls[EditorAction::Undo].keys = {"Ctrl+U"};
+         s.controls[EditorAction::Redo].keys = {"shift+ctrl+U"};
+         s.controls[EditorAction::Grid].keys = {"Q", "Ctrl+G"};
+         s.controls[EditorAction::TestPlay].keys = {};
        }},
       {"scale as a number, windowed, Japanese",
        "[display]\nscale = 8\nfullscreen = false\nlanguage = \"ja\"\n",
@@ -140,7 +150,8 @@ TEST(Settings, EachBadEntryIsWarnedAtItsPlaceAndKeepsItsDefault) {
        "[gamepad]\nspeed = 3\n[display]\nscale = 2\n",
        {{1,
          2,
-         {"[gamepad]", "[display], [cursor], [keys], [buttons], [practice_keys] and [practice_buttons]",
+         {"[gamepad]",
+          "[display], [cursor], [keys], [buttons], [practice_keys], [practice_buttons] and [editor_keys]",
           "ignored"}}},
        [](Settings& s) { s.scale = 2; }},
       {"an entry outside any table",
@@ -206,12 +217,32 @@ TEST(Settings, EachBadEntryIsWarnedAtItsPlaceAndKeepsItsDefault) {
        "rewind = [\"Shift+Nothing\"]\n"
        "restart = [\"J\"]\n",
        {{2, 14, {"[keys] jump", "'Spcae'", "not a key's name", "keeps its default, [\"Space\"]"}},
-        {3, 9, {"'Shift+A'", "only practice keys take Shift+"}},
+        {3, 9, {"'Shift+A'", "only the practice mode's and the editor's keys take Shift+"}},
         {4, 10, {"'F12'", "the game's own"}},
         {6, 9, {"[buttons] jump", "'triangle'", "not a controller button", "[\"a\"]"}},
         {8, 10, {"'Shift+'", "not a key's name"}},
         {9, 11, {"'Shift+Nothing'", "not a key's name"}}},
        [](Settings& s) { s.controls[PracticeAction::Restart].keys = {"J"}; }},
+      {"Ctrl+ only for the editor, the window's keys none of its, unknown editor entries",
+       "[keys]\n"
+       "left = [\"Ctrl+A\"]\n"
+       "[practice_keys]\n"
+       "pause = [\"Ctrl+P\"]\n"
+       "[editor_keys]\n"
+       "save = [\"Ctrl+F12\"]\n"
+       "undo = [\"Ctrl+Nothing\"]\n"
+       "redo = [\"Ctrl+\"]\n"
+       "help = [\"Alt+H\"]\n"
+       "undoo = [\"U\"]\n"
+       "grid = [\"Shift+Ctrl+G\"]\n",
+       {{2, 9, {"[keys] left", "'Ctrl+A'", "only the editor's keys take Ctrl+", "[\"A\"]"}},
+        {4, 10, {"[practice_keys] pause", "'Ctrl+P'", "only the editor's keys take Ctrl+"}},
+        {6, 9, {"[editor_keys] save", "'Ctrl+F12'", "the game's own"}},
+        {7, 9, {"[editor_keys] undo", "'Ctrl+Nothing'", "not a key's name", "[\"Ctrl+Z\"]"}},
+        {8, 9, {"'Ctrl+'", "not a key's name"}},
+        {9, 9, {"'Alt+H'", "not a key's name"}},
+        {10, 1, {"[editor_keys]", "'undoo'", "undo, redo, delete"}}},
+       [](Settings& s) { s.controls[EditorAction::Grid].keys = {"Shift+Ctrl+G"}; }},
   };
   for (const FileCase& c : cases) checkCase(c);
 }
@@ -272,6 +303,38 @@ TEST(Settings, ClashingBindingsKeepTheFirstAndSaySo) {
        [](Settings& s) {
          s.controls[PracticeAction::Save2].keys = {"Shift+1"};
          s.controls[PracticeAction::Save1].keys = {};
+       }},
+      {"an editor key over another editor action's default",
+       "[editor_keys]\nsave = [\"Ctrl+Z\"]\n",
+       {{2,
+         9,
+         {"save (editor) takes 'Ctrl+Z'", "undo (editor)'s by default", "undo (editor) goes without it"}}},
+       [](Settings& s) {
+         s.controls[EditorAction::Save].keys = {"Ctrl+Z"};
+         s.controls[EditorAction::Undo].keys = {};
+       }},
+      {"one chord however its modifiers are written",
+       "[editor_keys]\nundo = [\"shift+ctrl+z\"]\n",
+       {{2, 9, {"undo (editor) takes 'shift+ctrl+z'", "redo (editor)'s by default", "redo (editor) goes"}}},
+       [](Settings& s) {
+         s.controls[EditorAction::Undo].keys = {"shift+ctrl+z"};
+         s.controls[EditorAction::Redo].keys = {"Ctrl+Y"};
+       }},
+      {"two editor entries: the first keeps it",
+       "[editor_keys]\nundo = [\"U\"]\nredo = [\"Ctrl+Y\", \"u\"]\n",
+       {{3, 19, {"'u'", "undo (editor)'s already (line 2)", "redo (editor) goes without it"}}},
+       [](Settings& s) {
+         s.controls[EditorAction::Undo].keys = {"U"};
+         s.controls[EditorAction::Redo].keys = {"Ctrl+Y"};
+       }},
+      {"the editor's keys share keys with play's, and Ctrl+ makes another key",
+       "[editor_keys]\nquit = [\"Escape\", \"Q\"]\nundo = [\"R\"]\ngroup_2 = [\"Ctrl+1\"]\n"
+       "[keys]\nback = [\"Escape\"]\n",
+       {},
+       [](Settings& s) {
+         s.controls[EditorAction::Quit].keys = {"Escape", "Q"};
+         s.controls[EditorAction::Undo].keys = {"R"};
+         s.controls[EditorAction::Group2].keys = {"Ctrl+1"};
        }},
       {"buttons",
        "[buttons]\njump = [\"x\"]\nback = [\"start\", \"b\"]\n",
@@ -486,6 +549,10 @@ TEST(Settings, TheDefaultFileReadsBackAsTheDefaults) {
   for (std::size_t i = 0; i < platform::kPracticeActions; ++i) {
     const std::string entry = std::string("\n") + platform::nameOf(static_cast<PracticeAction>(i)) + " = ";
     EXPECT_NE(section("practice_keys").find(entry), std::string::npos) << entry;
+  }
+  for (std::size_t i = 0; i < platform::kEditorActions; ++i) {
+    const std::string entry = std::string("\n") + platform::nameOf(static_cast<EditorAction>(i)) + " = ";
+    EXPECT_NE(section("editor_keys").find(entry), std::string::npos) << entry;
   }
   // Commented: every line an entry, a comment, a table or blank.
   std::size_t comments = 0;

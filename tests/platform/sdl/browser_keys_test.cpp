@@ -60,4 +60,24 @@ TEST(BrowserKeys, TakeTheBoundKeysOnceAndThePracticeKeysOnlyInPractice) {
   EXPECT_EQ(codes(true), "ArrowLeft KeyA Digit1");
 }
 
+// The editor's keys only with the editor on, F1 to F10 among them; a key it
+// binds with Ctrl is taken with Ctrl (Ctrl+D duplicates, not bookmarks).
+TEST(BrowserKeys, TakeTheEditorsKeysOnlyInTheEditorWithCtrlWhereTheyTakeIt) {
+  platform::Controls controls;
+  controls[platform::GameAction::Right].keys = {"D"};
+  controls[platform::EditorAction::Duplicate].keys = {"Ctrl+D"};
+  controls[platform::EditorAction::Delete].keys = {"Delete"};
+  controls[platform::EditorAction::Redo].keys = {"Shift+Ctrl+Y"};
+  controls[platform::EditorAction::TestPlay].keys = {"F5"};
+  controls[platform::EditorAction::Help].keys = {"F1", "Shift+/", "F11"};
+  const auto codes = [&](bool editor) {
+    std::string out;
+    for (const platform::BrowserKey& key : platform::browserKeys(controls, false, editor))
+      out += std::string(out.empty() ? "" : " ") + key.code + (key.ctrl ? "+Ctrl" : "");
+    return out;
+  };
+  EXPECT_EQ(codes(false), "KeyD");
+  EXPECT_EQ(codes(true), "KeyD+Ctrl KeyY+Ctrl Delete F5 F1 Slash");
+}
+
 }  // namespace

@@ -379,6 +379,87 @@ TEST_F(WindowHost, APracticeBindingNeverKeepsAGameKeyDown) {
   EXPECT_FALSE(host.takePracticeInput().isHeld(PracticeAction::Restart));
 }
 
+// The editor on, its keys and clicks are its own: Ctrl+Z is its undo and
+// none of the game's keys; a click between two looks counts once; the
+// pointer is in the picture's coordinates. Off, the game's input is as it
+// always was, and a key the game held is let go with the editor on too.
+TEST_F(WindowHost, TheEditorHasTheKeysAndTheMouseOnlyWhileItIsOn) {
+  using namespace platform;
+  const Uint32 id = SDL_GetWindowID(window);
+  auto push = [&](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); };
+  auto key = [&](Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = id;
+    event.key.keysym.scancode = code;
+    event.key.keysym.mod = mod;
+    push(event);
+  };
+  // The picture sits in the middle of a larger window, as it does scaled or
+  // in fullscreen: 160 and 120 pixels of border.
+  SDL_SetWindowSize(window, 960, 720);
+  ASSERT_TRUE(waitUntil([&] {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    return w == 960 && h == 720;
+  }));
+  SDL_WarpMouseInWindow(window, 160 + 300, 120 + 200);
+  auto click = [&](Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = id;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 160 + 300;
+    event.button.y = 120 + 200;
+    push(event);
+  };
+  auto pass = [&] {
+    PassInput live;
+    EXPECT_TRUE(host.pumpEvents());
+    EXPECT_TRUE(host.liveInput().next(live));
+    return live;
+  };
+  ASSERT_TRUE(waitUntil([&] { return pass().mouseX == 300; })) << "the pointer never reached the window";
+  // Off, as always: the game has the keys and the click, the editor nothing.
+  const auto gameAsAlways = [&](const char* when) {
+    SCOPED_TRACE(when);
+    key(SDL_KEYDOWN, SDL_SCANCODE_D);
+    click(SDL_MOUSEBUTTONDOWN);
+    click(SDL_MOUSEBUTTONUP);
+    const PassInput input = pass();
+    EXPECT_EQ(input.keys, kBitD);
+    EXPECT_EQ(input.buttons, 1);
+    EXPECT_EQ(input.mouseX, 300);
+    EXPECT_EQ(input.mouseY, 200);
+    EXPECT_EQ(host.takeEditorInput(), EditorInput{});
+  };
+  gameAsAlways("before the editor");
+  host.setEditorKeys(true);
+  key(SDL_KEYUP, SDL_SCANCODE_D);  // held from play: let go in the game too
+  EXPECT_EQ(pass().keys, 0);
+  key(SDL_KEYDOWN, SDL_SCANCODE_Z, KMOD_LCTRL);
+  key(SDL_KEYUP, SDL_SCANCODE_Z, KMOD_LCTRL);
+  key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+  click(SDL_MOUSEBUTTONDOWN);
+  click(SDL_MOUSEBUTTONUP);
+  const PassInput game = pass();
+  EXPECT_EQ(game.keys, 0) << "Escape reached the game";
+  EXPECT_EQ(game.buttons, 0) << "the click reached the game";
+  EditorInput taken = host.takeEditorInput();
+  EXPECT_EQ(taken.pressed, (std::vector{EditorAction::Undo, EditorAction::Quit}));
+  EXPECT_EQ(taken.left, (MouseButton{false, true, true}));
+  EXPECT_EQ(taken.mouseX, 300);
+  EXPECT_EQ(taken.mouseY, 200);
+  pass();
+  taken = host.takeEditorInput();
+  EXPECT_TRUE(taken.pressed.empty());
+  EXPECT_EQ(taken.left, MouseButton{}) << "a click counted twice";
+  host.setEditorKeys(false);
+  gameAsAlways("after the editor");
+  key(SDL_KEYUP, SDL_SCANCODE_D);
+}
+
 TEST_F(WindowHost, WaitsWithoutSpinningWhileAnotherWindowHasTheFocus) {
   ASSERT_TRUE(host.pumpEvents());
   SDL_Window* other = SDL_CreateWindow("other", 0, 0, 100, 100, SDL_WINDOW_SHOWN);
