@@ -160,6 +160,13 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
       ->type_name("FILE");
   app.add_flag("--headless", options.headless, "run without a window (needs --replay); nothing is paced")
       ->needs(app.get_option("--replay"));
+  app.add_option("--edit", options.edit,
+                 "open the level editor on FILE, a level's file (made when saved, started from the original "
+                 "level, when there is none); its keys are listed below and in docs/levels.md (not with "
+                 "--headless)")
+      ->type_name("FILE")
+      ->excludes(app.get_option("--headless"))
+      ->excludes(app.get_option("--replay"));
   app.add_option("--trace", options.trace,
                  "write the game's state as one JSON object per pass to this file (- for standard output)")
       ->type_name("FILE");
@@ -240,7 +247,8 @@ int refuseEmptyNames(const CLI::App& app, const Options& options) {
   for (const auto& [name, value] :
        {std::pair{"--level", &options.level}, std::pair{"--replay", &options.replay},
         std::pair{"--verify", &options.verify}, std::pair{"--share-code", &options.shareCode},
-        std::pair{"--record", &options.record}, std::pair{"--trace", &options.trace}}) {
+        std::pair{"--edit", &options.edit}, std::pair{"--record", &options.record},
+        std::pair{"--trace", &options.trace}}) {
     if (app.count(name) > 0 && value->empty()) {
       std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";
       return exit_codes::kUsage;
@@ -269,6 +277,13 @@ int checkValues(const CLI::App& app, Options& options, const OptionText& text, c
   if (options.rewindPauseMs < 0 || options.rewindPauseMs > 5000) {
     std::cerr << "nupureo: --rewind-pause takes milliseconds from 0 to 5000, not " << options.rewindPauseMs
               << "\n";
+    return exit_codes::kUsage;
+  }
+  if (!options.edit.empty() &&
+      (options.overlays() || !options.record.empty() || !options.trace.empty() || !options.level.empty())) {
+    std::cerr
+        << "nupureo: --edit opens the editor on its own file: not with --practice, --timer, --show-input, "
+           "--ghost, --record, --trace or --level (test-play is in the editor: F5)\n";
     return exit_codes::kUsage;
   }
   if (!options.verify.empty() && (options.overlays() || !options.record.empty())) {

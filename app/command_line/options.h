@@ -12,6 +12,7 @@ struct Options {
   std::string replay;     // input script to play instead of the keyboard and mouse
   std::string verify;     // a recording to replay headless and judge: a clean clear of the level or not
   std::string shareCode;  // a level's file to print as a share code, and exit
+  std::string edit;       // a level's file to edit (made when saved, from the original)
   std::string record;     // where to write the input of every pass
   std::string trace;      // JSON Lines trace, "-" for standard output
   bool traceDraws = false;

@@ -23,8 +23,8 @@
 namespace editor {
 
 struct Model {
-  Level level;
-  Selection selection;
+  Level level{};
+  Selection selection{};
   int snap = 1;   // the grid, one of kSnaps: where placed objects land
   int stage = 1;  // the stage viewed, 1 to 3 (shownInStage)
   bool operator==(const Model&) const = default;
@@ -33,40 +33,40 @@ struct Model {
 // What an edit did, or why it did nothing (a line for the editor's strip).
 struct Outcome {
   bool done = false;
-  std::string refusal;
+  std::string refusal{};
   bool unverified = false;  // it took away the level's verified clear
   explicit operator bool() const { return done; }
 };
 
 // What every edit puts back when undone, besides its own change.
 struct Restore {
-  Selection selection;
-  std::optional<LevelClear> verified;
+  Selection selection{};
+  std::optional<LevelClear> verified{};
 };
 
 // A block of `kind` in `stages` at `at` snapped to the grid, after every
 // other block (drawn on top, examined last); it becomes the selection.
 struct PlaceBlock {
   BlockKind kind = BlockKind::Pale;
-  LevelPoint at;
+  LevelPoint at{};
   StageGroup stages = StageGroup::One;
-  std::optional<LevelPoint> placed;  // where it went: a redo puts it there whatever the grid is then
-  Restore before;
+  std::optional<LevelPoint> placed{};  // where it went: a redo puts it there whatever the grid is then
+  Restore before{};
 };
 
 // A red ball at `at` snapped to the grid, after the others; it becomes the selection.
 struct PlaceRedBall {
-  LevelPoint at;
-  std::optional<LevelPoint> placed;
-  Restore before;
+  LevelPoint at{};
+  std::optional<LevelPoint> placed{};
+  Restore before{};
 };
 
 // Takes away the selected blocks and red balls; the objects every level has
 // (the player, the special blocks, the blue ball) stay, and stay selected.
 struct DeleteSelection {
-  std::vector<LevelBlock> blocks;    // taken away, by place
-  std::vector<LevelPoint> redBalls;  // taken away, by place
-  Restore before;
+  std::vector<LevelBlock> blocks{};    // taken away, by place
+  std::vector<LevelPoint> redBalls{};  // taken away, by place
+  Restore before{};
 };
 
 // Moves every selected object by (dx, dy) together. Their places stay within
@@ -75,18 +75,18 @@ struct DeleteSelection {
 // to nothing.
 struct MoveSelection {
   int dx = 0, dy = 0;
-  LevelPoint moved;  // the move made, after any cut
-  Restore before;
+  LevelPoint moved{};  // the move made, after any cut
+  Restore before{};
 };
 
 // Puts one object (the player or a special block dropped from the palette,
 // say) at `at` snapped to the grid; it becomes the selection.
 struct MoveObjectTo {
-  ObjectRef object;
-  LevelPoint at;
-  std::optional<LevelPoint> placed;
-  LevelPoint from;
-  Restore before;
+  ObjectRef object{};
+  LevelPoint at{};
+  std::optional<LevelPoint> placed{};
+  LevelPoint from{};
+  Restore before{};
 };
 
 // Copies the selected blocks and red balls, moved by (dx, dy) (each copy kept
@@ -94,20 +94,20 @@ struct MoveObjectTo {
 // duplicateByGrid gives the usual step: one grid step right and down.
 struct DuplicateSelection {
   int dx = 0, dy = 0;
-  Restore before;
+  Restore before{};
 };
 DuplicateSelection duplicateByGrid(const Model& model);
 
 // The selected blocks' kind, or their stage group.
 struct SetKind {
   BlockKind kind = BlockKind::Pale;
-  std::vector<BlockKind> was;  // the selected blocks', by place
-  Restore before;
+  std::vector<BlockKind> was{};  // the selected blocks', by place
+  Restore before{};
 };
 struct SetGroup {
   StageGroup stages = StageGroup::One;
-  std::vector<StageGroup> was;
-  Restore before;
+  std::vector<StageGroup> was{};
+  Restore before{};
 };
 
 // The blue ball's speed at stage 2, or the red balls' once stage 3 opens;
@@ -115,9 +115,9 @@ struct SetGroup {
 enum class SpeedOf : std::uint8_t { BlueBall, RedWake };
 struct SetSpeed {
   SpeedOf of = SpeedOf::BlueBall;
-  Speed speed;
-  Speed was;
-  Restore before;
+  Speed speed{};
+  Speed was{};
+  Restore before{};
 };
 
 // Where the selected blocks come in the order the game examines (and draws)
@@ -128,26 +128,26 @@ enum class Order : std::uint8_t { ToFront, ToBack, Forward, Backward };
 struct Reorder {
   Order to = Order::ToFront;
   std::array<std::int8_t, kMostLevelBlocks> from{};  // the old place of the block now at each place
-  Restore before;
+  Restore before{};
 };
 
 // The level's name (1 to 40 characters) or author (0 to 40), as its file allows.
 struct Rename {
-  std::string name;
-  std::string was;
-  Restore before;
+  std::string name{};
+  std::string was{};
+  Restore before{};
 };
 struct SetAuthor {
-  std::string author;
-  std::string was;
-  Restore before;
+  std::string author{};
+  std::string was{};
+  Restore before{};
 };
 
 // The author's clear of a test-play, made on the level as it is now, becomes
 // its verified clear (undo takes it away again).
 struct SetClear {
-  LevelClear clear;
-  Restore before;
+  LevelClear clear{};
+  Restore before{};
 };
 
 using Command =

@@ -6,6 +6,7 @@
 
 #include "app/bests/best_run.h"
 #include "app/bests/player_data.h"
+#include "app/editor/session.h"
 #include "app/levels/level_file.h"
 #include "app/levels/verdict.h"
 #include "app/loop/main_loop.h"
@@ -81,6 +82,7 @@ struct Run::State {
   std::optional<script::TimelineRecorder> timelineRecorder;
   std::optional<player_data::Store> bests;
   std::optional<Ghost> ghost;
+  std::unique_ptr<editor::Session> editing;  // --edit: the editor instead of the game
   overlay::Comparison best;
   bool newBest = false;    // the last run finished was a personal best
   bool verifying = false;  // --verify: the first run to finish is judged
@@ -105,6 +107,7 @@ struct Run::State {
   int openOutputs();
   int wireInput();
   int startOverlays();
+  int openEditor();
   // The outputs of the pass that just ran: its trace line and its pictures.
   bool writePass(long pass);
   void offerFinishedRun();
@@ -241,6 +244,17 @@ int Run::State::wireInput() {
   return -1;
 }
 
+int Run::State::openEditor() {
+  editor::Opened opened;
+  std::string error, note;
+  if (!editor::open(options.edit, opened, error, note)) return endHost(usageError(error));
+  if (!note.empty()) std::cerr << "nupureo: " << quote::printable(note) << "\n";
+  editing = std::make_unique<editor::Session>(host, table, texts::forLanguage(options.language), controls,
+                                              options.edit, std::move(opened));
+  running = true;
+  return -1;
+}
+
 int Run::State::startOverlays() {
   PracticeSettings settings;
   settings.stage = options.stage;
@@ -335,8 +349,10 @@ int Run::start() {
   State& s = *s_;
   stop_signals::catchThem();
   // Everything the command line names is checked before the game starts.
-  for (int (State::*step)() : {&State::checkWhatTheOptionsName, &State::startHost, &State::loadImages,
-                               &State::openOutputs, &State::wireInput})
+  for (int (State::*step)() : {&State::checkWhatTheOptionsName, &State::startHost, &State::loadImages})
+    if (const int code = (s.*step)(); code >= 0) return code;
+  if (!s.options.edit.empty()) return s.openEditor();
+  for (int (State::*step)() : {&State::openOutputs, &State::wireInput})
     if (const int code = (s.*step)(); code >= 0) return code;
   if (s.options.overlays() || s.verifying)
     if (const int code = s.startOverlays(); code >= 0) return code;
@@ -387,6 +403,7 @@ void Run::drawOverlays() {
 
 bool Run::step() {
   State& s = *s_;
+  if (s.editing) return s.running && s.editing->frame();
   if (!s.running || !s.writing || stop_signals::received() != 0) return false;
   if (s.practice) return practiseStep();
   const long pass = s.loop->passes();
@@ -400,6 +417,10 @@ bool Run::step() {
 int Run::finish() {
   State& s = *s_;
   s.running = false;
+  if (s.editing) {
+    s.host.end();
+    return s.editing->finish();
+  }
   if (s.recorder) s.recorder->finish();
   platform::unwatchDisplay();
   s.host.end();

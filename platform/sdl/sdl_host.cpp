@@ -254,6 +254,13 @@ PracticeInput SdlHost::takePracticeInput() {
   return impl_->practice.take(impl_->live.gamepads());
 }
 
+bool SdlHost::cancelClose() {
+  Impl& p = *impl_;
+  if (!p.started || p.kind != Kind::Window || p.screen.window == nullptr) return false;
+  p.closed = false;
+  return true;
+}
+
 void SdlHost::setEditorKeys(bool on) {
   impl_->editor.setOn(on);
 }

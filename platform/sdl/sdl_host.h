@@ -72,6 +72,10 @@ class SdlHost final : public Host {
   // own, the editor keys as the controls bind them, for takeEditorInput(),
   // and the mouse's clicks and wheel. Off (the default), it takes nothing.
   void setEditorKeys(bool on);
+  // The player asked to close the window, and the program asks first (the
+  // editor, with changes unsaved): the window stays and the host goes on.
+  // false when there is no window to keep (headless, or it is gone).
+  bool cancelClose();
   EditorInput takeEditorInput() override;
   // What is drawn over the game's picture in the window (a timer, the
   // inputs, a ghost): shown, and saved by the screenshot key, but never in
