@@ -7,6 +7,7 @@
 #include "platform/os/file_bytes.h"
 #include "platform/os/file_kind.h"
 #include "platform/os/files.h"
+#include "platform/os/player_folder.h"
 #include "platform/os/whole_file.h"
 #include "platform/pure/fingerprint.h"
 #include "platform/pure/quote.h"
@@ -62,6 +63,7 @@ bool open(const std::string& path, Opened& opened, std::string& error, std::stri
   note = why + (platform::renameUnlessTaken(recovery, aside)
                     ? ": put aside as " + quote::path(aside)
                     : ": left as it is (" + std::string(std::strerror(errno)) + "); move it away to keep it");
+  platform::keepPlayerData();
   return true;
 }
 
@@ -80,18 +82,22 @@ Saved save(const std::string& path, const Level& level, std::string& fingerprint
     return Saved::Failed;
   }
   fingerprint = fingerprint::of(bytes);
-  dropRecovery(path);
+  dropRecovery(path);  // which has the new file kept too
   return Saved::Written;
 }
 
 bool writeRecovery(const std::string& levelPath, const Level& level, std::string& error) {
-  if (platform::writeWholeFile(recoveryPath(levelPath), level_file::fileText(level), error)) return true;
+  if (platform::writeWholeFile(recoveryPath(levelPath), level_file::fileText(level), error)) {
+    platform::keepPlayerData();
+    return true;
+  }
   if (error.empty()) error = quote::path(recoveryPath(levelPath)) + ": the game was stopped while writing it";
   return false;
 }
 
 void dropRecovery(const std::string& levelPath) {
   platform::removeFile(recoveryPath(levelPath));
+  platform::keepPlayerData();
 }
 
 }  // namespace editor

@@ -2,7 +2,9 @@
 // The editor's files: the level's own, written whole or not at all and never
 // over a file that changed on the disk since it was read, and the recovery
 // file kept beside it while there are unsaved changes, so that a crash or a
-// closed window loses at most the last moments' work.
+// closed window loses at most the last moments' work. Each write and
+// removal is handed on to platform::keepPlayerData, which in the web page
+// has the browser keep it with the player's other files.
 
 #include <optional>
 #include <string>

@@ -19,7 +19,9 @@ Session::State::State(platform::SdlHost& h, const images::Table& i, const texts:
       path(std::move(p)),
       fingerprint(opened.fingerprint),
       sizes(sizesFrom(i)),
-      editor(opened.level) {
+      editor(opened.level),
+      recoveryEvery(h.inPage() ? Clock::duration::zero() : Clock::duration(kRecoveryEvery)),
+      recoveryDue(Clock::now() + recoveryEvery) {
   if (opened.recovery) {
     recovered = opened.recovery;
     // Answered before anything else: an edit would write over the recovery file.
@@ -178,9 +180,13 @@ bool Session::frame() {
   draw(s.editor, s.images, s.sizes, s.view, s.host.canvas(), s.host.overlay());
   if (State::Clock::now() >= s.recoveryDue) {
     s.keepRecovery();
-    s.recoveryDue = State::Clock::now() + State::kRecoveryEvery;
+    s.recoveryDue = State::Clock::now() + s.recoveryEvery;
   }
   return !s.over;
+}
+
+bool Session::unsaved() const {
+  return s_->editor.unsaved();
 }
 
 int Session::finish() {

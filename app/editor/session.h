@@ -28,6 +28,8 @@ class Session {
   // nothing unsaved, or the player chose), the window closed, or a stop
   // signal (the changes then kept in the recovery file).
   bool frame();
+  // The level has changes that are not in its file.
+  bool unsaved() const;
   // What is said at the end, and the exit code.
   int finish();
 

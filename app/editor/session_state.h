@@ -21,7 +21,9 @@ namespace editor {
 struct Session::State {
   using EditorAction = platform::EditorAction;
   using Clock = std::chrono::steady_clock;
-  // Changes not saved are in the recovery file at most this long after they were made.
+  // Changes not saved are in the recovery file at most this long after they
+  // were made; in a web page at once, since a tab is closed or reloaded
+  // without a word to the game, and its files cost no disk.
   static constexpr auto kRecoveryEvery = std::chrono::seconds(30);
 
   // A question over the level: what each row does when clicked.
@@ -72,7 +74,8 @@ struct Session::State {
   LevelPoint grab, moved;
   // The recovery file: what it holds, and when it was written.
   std::optional<Level> recovered;
-  Clock::time_point recoveryDue = Clock::now() + kRecoveryEvery;
+  Clock::duration recoveryEvery;
+  Clock::time_point recoveryDue;
 
   State(platform::SdlHost& h, const images::Table& i, const texts::Table& w, const platform::Controls& c,
         std::string p, Opened opened);

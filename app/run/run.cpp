@@ -345,6 +345,10 @@ const Level& Run::level() const {
   return s_->level;
 }
 
+bool Run::unsavedEdits() const {
+  return s_->editing && s_->editing->unsaved();
+}
+
 int Run::start() {
   State& s = *s_;
   stop_signals::catchThem();

@@ -30,6 +30,8 @@ class Run {
   long passes() const;
   // The level it plays: --level's once start() has read it, else the original.
   const Level& level() const;
+  // --edit: the editor's level has changes not saved in its file.
+  bool unsavedEdits() const;
   // Closes the outputs after the last step(); the exit code.
   int finish();
 

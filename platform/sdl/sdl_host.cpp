@@ -196,6 +196,10 @@ void SdlHost::setInPage(bool on) {
   impl_->inPage = on;
 }
 
+bool SdlHost::inPage() const {
+  return impl_->inPage;
+}
+
 void SdlHost::setImageRoot(std::string folder) {
   impl_->imageRoot = std::move(folder);
 }

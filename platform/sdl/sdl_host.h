@@ -42,6 +42,7 @@ class SdlHost final : public Host {
   // pumpEvents() never wait; and end() leaves the canvas as it is, with the
   // last picture on it, since the page stays open. Set before start().
   void setInPage(bool on);
+  bool inPage() const;
 
   // Folder that relative image paths are resolved against; empty = working directory.
   void setImageRoot(std::string folder);
