@@ -5,9 +5,11 @@
 // program's options, plus two of its own: --unpaced (for tests) runs a
 // replay as fast as the browser allows, many passes a frame, instead of 60 a
 // second; --level-code=CODE is the address's #level=, a share code and never
-// the name of a file in the game's folders.
+// the name of a file in the game's folders; --page-editor is ?edit=1, the
+// editor on a level's file of its own in /data, which the page keeps.
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -20,7 +22,11 @@
 #include "app/levels/share_code.h"
 #include "app/run/run.h"
 #include "platform/os/file_bytes.h"
+#include "platform/os/file_kind.h"
+#include "platform/os/player_folder.h"
+#include "platform/os/whole_file.h"
 #include "platform/pure/exit_codes.h"
+#include "platform/pure/fingerprint.h"
 #include "platform/pure/pass_gate.h"
 #include "platform/pure/quote.h"
 #include "platform/web/web_page.h"
@@ -36,6 +42,8 @@ constexpr double kUnpacedFrameMs = 12;
 std::optional<Run> session;
 platform::PassGate gate;
 bool unpaced = false;
+bool editing = false;   // ?edit=1: the run is the editor
+long editorFrames = 0;  // the editor's, which are no passes of a game
 
 void end(int code) {
   web::stopFrames();
@@ -44,9 +52,10 @@ void end(int code) {
 
 // One pass; false once the run is over.
 bool step() {
-  const long before = session->passes();
+  const long before = editing ? editorFrames++ : session->passes();
   const bool more = session->step();
-  // Each pass shows the picture of the one before as it starts.
+  // Each pass shows the picture of the one before as it starts; so does
+  // each of the editor's frames.
   if (before > 0) web::shown(before - 1);
   if (!more) end(session->finish());
   return more;
@@ -68,6 +77,8 @@ void frame() {
 }
 
 constexpr std::string_view kLevelCode = "--level-code=";
+constexpr std::string_view kLevel = "--level=";
+constexpr std::string_view kPageEditor = "--page-editor";
 
 // #level= that holds no share code: the codec's own words for what is wrong
 // with it, rather than the game's look for a file of that name.
@@ -79,7 +90,54 @@ bool isShareCode(const std::string& code) {
   return false;
 }
 
+// The file the page's editor works on, in /data/editor: without a level
+// given, edited.toml, which starts as the original; with one, a file of that
+// level's own, named by its fingerprint and made from it the first time.
+// Later visits with the same level open that file as it was left: a level
+// given never replaces what was made of it, and each level's edits stay
+// apart from the others'. false with the game's message when the level is
+// none, or its file cannot be made.
+bool editedFile(const std::string& given, std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(platform::playerDataFolder()) / "editor";
+  std::error_code failed;
+  std::filesystem::create_directories(folder, failed);
+  if (given.empty()) {
+    path = (folder / "edited.toml").string();
+    return true;
+  }
+  Level level;
+  std::string error;
+  if (!level_file::readGiven(given, level, error)) {
+    std::cerr << "nupureo: " << error << "\n";
+    return false;
+  }
+  const std::string text = level_file::fileText(level);
+  path = (folder / (fingerprint::of(text) + ".toml")).string();
+  if (platform::fileKind(path) != platform::FileKind::Missing) return true;
+  if (!platform::writeWholeFile(path, text, error)) {
+    std::cerr << "nupureo: " << error << "\n";
+    return false;
+  }
+  platform::keepPlayerData();
+  return true;
+}
+
+// What the caption says of the level the editor opened, and its name for
+// the download.
+void tellEditor(const std::string& path) {
+  Level level = originalLevel();
+  std::string error;
+  if (platform::fileKind(path) != platform::FileKind::Missing) level_file::load(path, level, error);
+  web::editorShown(path, level.name, level_file::titleOf(level));
+}
+
 }  // namespace
+
+// Whether the editor's level has changes not saved in its file, for what
+// the page says beside its download.
+extern "C" int nupureo_edits_unsaved() {
+  return session && session->unsavedEdits() ? 1 : 0;
+}
 
 // The share code of the level file the page was given at `path` (dropped on
 // it or picked), for the address the page reloads with; "" when it is not a
@@ -107,9 +165,14 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> given(argv, argv + argc);
     std::vector<char*> args;
+    std::string startLevel;  // the page's editor starts from it
     for (std::string& arg : given) {
       if (arg == "--unpaced") {
         unpaced = true;
+        continue;
+      }
+      if (arg == kPageEditor) {
+        editing = true;
         continue;
       }
       if (arg.starts_with(kLevelCode)) {
@@ -118,9 +181,25 @@ int main(int argc, char** argv) {
           web::ended(exit_codes::kUsage);
           return exit_codes::kUsage;
         }
-        arg = "--level=" + code;
+        arg = std::string(kLevel) + code;
       }
       args.push_back(arg.data());
+    }
+    std::string edited;
+    if (editing) {
+      for (auto at = args.begin(); at != args.end(); ++at)
+        if (std::string_view(*at).starts_with(kLevel)) {
+          startLevel = *at + kLevel.size();
+          args.erase(at);
+          break;
+        }
+      std::string path;
+      if (!editedFile(startLevel, path)) {
+        web::ended(exit_codes::kUsage);
+        return exit_codes::kUsage;
+      }
+      edited = "--edit=" + path;
+      args.push_back(edited.data());
     }
     Options options;
     if (const int code = parseOptions(static_cast<int>(args.size()), args.data(), options); code >= 0) {
@@ -136,7 +215,9 @@ int main(int argc, char** argv) {
     }
     if (!options.level.empty())
       web::levelShown(level_file::titleOf(session->level()), level_file::shareCodeOf(session->level()));
-    web::takeKeys(options.practice);
+    if (editing) tellEditor(options.edit);
+    // The editor's test-play has the practice mode's keys.
+    web::takeKeys(options.practice || editing, editing);
     web::runFrames(frame);
     return 0;
   } catch (const std::exception& e) {

@@ -12,6 +12,10 @@
 //   ?practice=1       the practice mode, its keys and its timer (&stage=2 or 3
 //                     to start there); &timer=1, &input=1 and &ghost=1 draw the
 //                     timer, the inputs and the best run's ghost without it
+//   ?edit=1           the level editor, on a level's file in /data: the
+//                     original's edit, or that of the level the address
+//                     gives (or a file dropped); "download the level" offers
+//                     the file as saved, "copy link" its link to play it
 // For tests and for watching a recorded play-through:
 //   ?replay=FILE      play this input script (an address beside the page); the
 //                     game's messages about it name it as given here
@@ -24,9 +28,10 @@
 // A parameter the game cannot play with is refused with a message in these
 // terms.
 //
-// The player's data (the personal bests) is in the game's folder /data, kept
-// in the browser's IndexedDB: read before the game starts, saved each time
-// the game has written there.
+// The player's data (the personal bests, the editor's levels and their
+// recovery files) is in the game's folder /data, kept in the browser's
+// IndexedDB: read before the game starts, saved each time the game has
+// written there.
 "use strict";
 
 (function () {
@@ -34,6 +39,7 @@
   // A level: its file's address, or its share code in the fragment.
   const levelGiven = params.get("level");
   const levelCode = new URLSearchParams(location.hash.slice(1)).get("level");
+  const editing = params.get("edit") === "1";
   const canvas = document.getElementById("canvas");
   const stage = document.getElementById("stage");
   const pause = document.getElementById("pause");
@@ -48,16 +54,26 @@
     errors: [],
     exitCode: null,
     firstFrameMs: null,  // since the navigation began
+    shown: -1,           // the pass (in the editor, the frame) the canvas shows
     running: false,
     dataKept: false,  // /data comes from IndexedDB and is saved there
     dataSaves: 0,     // how many saves of /data have ended
     level: null,      // the level played, when one was given: { title, code }
+    editor: null,     // the editor's level, when it is on: { path, name, title }
   };
   window.nupureo = state;
 
   function fail(text) {
     state.errors.push(text);
+    message.classList.remove("note");
     message.textContent = text;
+    message.hidden = false;
+    pause.hidden = true;
+  }
+  // Over the game, as a note rather than a failure.
+  function note(text) {
+    message.textContent = text;
+    message.classList.add("note");
     message.hidden = false;
     pause.hidden = true;
   }
@@ -204,9 +220,12 @@
   const caption = document.getElementById("caption");
   const linkSaid = document.getElementById("link-said");
   const linkField = document.getElementById("link");
-  function linkTo(code) {
+  // The page's address with the level's code; `sharing`, for another to
+  // play it: without the editor.
+  function linkTo(code, sharing = false) {
     const url = new URL(location.href);
     if (url.searchParams.has("level")) url.searchParams.delete("level");
+    if (sharing && url.searchParams.has("edit")) url.searchParams.delete("edit");
     url.hash = "level=" + code;
     return url.href;
   }
@@ -218,14 +237,80 @@
     for (const other of document.querySelectorAll("a.lang")) other.hash = "level=" + code;
     fit();
   }
+  // The editor's level: its name and title for the caption, and the page's
+  // two ways to share it, both of its file as last saved (Ctrl+S), which is
+  // the level's file the player made; what is not saved yet is said.
+  const downloadButton = document.getElementById("download-level");
+  function showEditor(path, name, title) {
+    state.editor = { path, name, title };
+    caption.textContent = "Level editor: " + title;
+    document.title = "ヌプレオ - level editor: " + title;
+    levelBar.hidden = false;
+    document.getElementById("download").hidden = false;
+    if (!state.dataKept)
+      linkSaid.textContent = "This browser keeps nothing for the page: download the level to keep it.";
+    // The other language edits the same level.
+    for (const other of document.querySelectorAll("a.lang")) {
+      other.search = other.search + "&edit=1";
+      other.hash = location.hash;
+    }
+    fit();
+  }
+  function savedLevel() {
+    try {
+      return Module.FS_readFile(state.editor.path);
+    } catch {
+      return null;
+    }
+  }
+  const unsaved = () => Module.ccall("nupureo_edits_unsaved", "number", [], []) !== 0;
+  const asSaved = () => (unsaved() ? " as last saved: the changes since are not in it (Ctrl+S saves them)" : "");
+  const nothingSaved = "Nothing saved yet: Ctrl+S saves the level, and then it can be downloaded or linked.";
+  function say(text) {
+    linkField.hidden = true;
+    linkSaid.textContent = text;
+    fit();
+  }
+  // A name the desktop's file systems all take, from the level's name.
+  function fileName(name) {
+    const safe = name.replace(/[\\/:*?"<>|\u0000-\u001f\u007f]/g, "_").replace(/^[ .]+|[ .]+$/g, "");
+    return (safe || "level") + ".toml";
+  }
+  downloadButton.addEventListener("click", () => {
+    const bytes = savedLevel();
+    if (!bytes) {
+      say(nothingSaved);
+      return;
+    }
+    const url = URL.createObjectURL(new Blob([bytes], { type: "application/toml" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = fileName(state.editor.name);
+    link.click();
+    // The browser has the file by then.
+    setTimeout(() => URL.revokeObjectURL(url), 60_000);
+    say(`Downloaded ${link.download}${asSaved() || ", as saved"}.`);
+  });
+
   document.getElementById("copy-link").addEventListener("click", () => {
-    const link = linkTo(state.level.code);
+    let code = state.level && state.level.code;
+    let played = "this level";
+    if (state.editor) {
+      if (!savedLevel()) {
+        say(nothingSaved);
+        return;
+      }
+      code = Module.ccall("nupureo_share_code", "string", ["string", "string"],
+                          [state.editor.path, state.editor.path]);
+      played = "this level" + asSaved();
+    }
+    const link = linkTo(code, true);
     const copied = navigator.clipboard && typeof navigator.clipboard.writeText === "function"
         ? navigator.clipboard.writeText(link)
         : Promise.reject(new Error("no clipboard"));
     copied.then(() => {
       linkField.hidden = true;
-      linkSaid.textContent = "Copied: the link plays this level.";
+      linkSaid.textContent = `Copied: the link plays ${played}.`;
       fit();
     }, () => {
       // The browser did not let the page write the clipboard: the link is
@@ -268,19 +353,22 @@
         notALevel(stderr.slice(before).join("\n") || `${quotedName(file.name)} is not a level's file.`);
         return;
       }
-      // A new entry in the history (Back plays the level before), loaded afresh.
+      // A new entry in the history (Back plays the level before), loaded
+      // afresh once what the game wrote is kept.
       const next = linkTo(code);
-      if (new URL(next).search !== location.search) {
-        location.assign(next);
-        return;
-      }
-      if (next !== location.href) history.pushState(null, "", next);
-      location.reload();
+      return whenSaved().then(() => {
+        if (new URL(next).search !== location.search) {
+          location.assign(next);
+          return;
+        }
+        if (next !== location.href) history.pushState(null, "", next);
+        location.reload();
+      });
     }).catch((error) => notALevel(`The file ${quotedName(file.name)} could not be read: ${error.message}.`));
   }
   // The address's level changed (by hand, or Back): the page plays it.
   window.addEventListener("hashchange", () => {
-    if (new URLSearchParams(location.hash.slice(1)).get("level") !== levelCode) location.reload();
+    if (new URLSearchParams(location.hash.slice(1)).get("level") !== levelCode) whenSaved().then(() => location.reload());
   });
   const picker = document.getElementById("level-file");
   document.getElementById("open-level-button").addEventListener("click", () => picker.click());
@@ -374,8 +462,23 @@
          "a level's stages are reached by playing it: leave stage= out.");
     return;
   }
+  // The editor is a program of its own: its test-play (F5) is the practice
+  // mode, and what it shows is not a game to record or trace.
+  const notWithEditor = ["practice", "stage", "timer", "input", "ghost", "replay", "trace", "draws", "shots", "unpaced"]
+    .filter((name) => params.has(name));
+  if (editing && notWithEditor.length > 0) {
+    fail(`edit=1 opens the level editor, which takes no ${notWithEditor.map((name) => name + "=").join(", ")}: ` +
+         "its test-play (F5) has the practice mode's tools. Leave those out of the address, or edit=1.");
+    return;
+  }
   // "--name=value", so that a value starting with "-" is not taken for an option.
   const args = [];
+  if (editing) {
+    args.push("--page-editor");
+    document.getElementById("controls").hidden = true;
+    document.getElementById("editor-keys").hidden = false;
+    document.getElementById("open-level-button").textContent = "edit a level…";
+  }
   if (practice) {
     args.push("--practice");
     document.getElementById("practice-keys").hidden = false;
@@ -423,7 +526,7 @@
   // and its bests last until the page is closed; then nothing is saved, so
   // that what the browser holds is not replaced by this visit's alone.
   function keepData() {
-    const unkept = "nupureo: the personal bests are kept only until the page is closed: ";
+    const unkept = "nupureo: the personal bests and the editor's levels are kept only until the page is closed: ";
     Module.FS_mkdir("/data");
     if (typeof indexedDB !== "object" || indexedDB === null) {
       console.error(unkept + "this browser gives the page no IndexedDB (is storage turned off for the site?)");
@@ -438,9 +541,13 @@
     });
   }
   // One save at a time; a write during one is saved by another after it.
+  // A save can fail for a file the game removed while it went on (the
+  // editor's recovery file, as the level is saved): the one after it, which
+  // that removal asked for, says whether /data could be kept.
   let saving = false;
   let saveAgain = false;
   let saveFailed = false;
+  let whenNoneDue = [];  // called once no save is due
   function saveData() {
     if (!state.dataKept) return;
     if (saving) {
@@ -452,13 +559,21 @@
     Module.FS_syncfs(false, (error) => {
       saving = false;
       ++state.dataSaves;
+      if (saveAgain) {
+        saveData();
+        return;
+      }
       if (error && !saveFailed)
-        console.error(`nupureo: the personal bests could not be saved in the browser's IndexedDB (${error}): ` +
-                      "they are kept until the page is closed; the next best is tried again");
+        console.error(`nupureo: the game's files in /data could not be saved in the browser's IndexedDB (${error}): ` +
+                      "the personal bests and the editor's levels are kept until the page is closed; the next " +
+                      "write is tried again");
       saveFailed = !!error;
-      if (saveAgain) saveData();
+      const waiting = whenNoneDue;
+      whenNoneDue = [];
+      for (const resolve of waiting) resolve();
     });
   }
+  const whenSaved = () => (saving ? new Promise((resolve) => whenNoneDue.push(resolve)) : Promise.resolve());
 
   // A fetched file in the game's files, where filePlace put it.
   function keepFile(at, bytes, what) {
@@ -530,6 +645,7 @@
     // Called by the game.
     nupureoShown: (pass) => {
       if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
+      state.shown = pass;
       if (shots.has(pass)) {
         const pixels = canvas.getContext("2d").getImageData(0, 0, 640, 480).data;
         state.shots[pass] = pixels;
@@ -537,11 +653,13 @@
     },
     nupureoDataWritten: saveData,
     nupureoLevel: showLevel,
+    nupureoEditor: showEditor,
     nupureoEnded: (code) => {
       state.running = false;
       state.exitCode = code;
       showPause();
       if (code !== 0) fail(stderr.join("\n") || "The game ended with exit code " + code + ".");
+      else if (editing) note("The editor is closed; its level is kept in this browser. Reload the page to edit it again.");
     },
   };
 

@@ -79,6 +79,10 @@ EM_JS(void, tellLevel, (const char* title, const char* code), {
   if (Module["nupureoLevel"]) Module["nupureoLevel"](UTF8ToString(title), UTF8ToString(code));
 });
 
+EM_JS(void, tellEditor, (const char* path, const char* name, const char* title), {
+  if (Module["nupureoEditor"]) Module["nupureoEditor"](UTF8ToString(path), UTF8ToString(name), UTF8ToString(title));
+});
+
 EM_JS(void, tellDataWritten, (), {
   if (Module["nupureoDataWritten"]) Module["nupureoDataWritten"]();
 });
@@ -131,6 +135,10 @@ void ended(int code) {
 
 void levelShown(const std::string& title, const std::string& code) {
   tellLevel(title.c_str(), code.c_str());
+}
+
+void editorShown(const std::string& path, const std::string& name, const std::string& title) {
+  tellEditor(path.c_str(), name.c_str(), title.c_str());
 }
 
 void persistData() {

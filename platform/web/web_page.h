@@ -37,6 +37,9 @@ void ended(int code);
 // The run plays a level other than the original: its title ("NAME by
 // AUTHOR") for the page's caption and its share code for the page's link.
 void levelShown(const std::string& title, const std::string& code);
+// The run is the editor, on the level's file at `path` (in /data): the
+// level's name and its title for the page's caption and its download.
+void editorShown(const std::string& path, const std::string& name, const std::string& title);
 
 // The game wrote the player's files in /data: the page has the browser keep
 // them (IndexedDB), after the game's call returns.

@@ -217,6 +217,11 @@ TEST(ActionLists, EveryListAPlayerReadsNamesEveryActionsKeys) {
     SCOPED_TRACE(list.where);
     EXPECT_EQ(list.keys, list.expected);
   }
+  // The page's line for the editor names a few of its keys (F1 shows them all): each is one.
+  const Keys pageEditor = keysMarkedIn(page, "editor-keys");
+  EXPECT_FALSE(pageEditor.empty());
+  for (const std::string& key : pageEditor)
+    EXPECT_TRUE(editor.contains(key)) << key << ", in web/index.html's editor line, is no editor key";
   // docs/playing.md tells the window's keys where it tells the window.
   const std::string playing = fileText(kSource + "/docs/playing.md");
   for (const std::string& key : labelsOf({ActionKind::Window}))

@@ -21,6 +21,10 @@
 //             library the page is built with
 //   data      the player's data folder, /data, kept in IndexedDB across a
 //             reload; without IndexedDB the game still plays
+//   editor    the level editor (?edit=1): a block placed with the mouse and
+//             saved, the level downloaded and its link copied, the saved
+//             level and the unsaved changes (as the editor's recovery) kept
+//             across a reload, a level given or dropped opening its own edit
 //   gamepad   a controller through the browser's Gamepad API (a pad the test
 //             gives navigator.getGamepads) starts, walks, jumps, moves the
 //             cursor by its speed each pass and places a green block
@@ -156,6 +160,25 @@ function levelFixtures() {
   if (shared.status !== 0) throw new Error(`${opts.game} --share-code ${stepsFile}: exit ${shared.status}\n${shared.stderr}`);
   return { stepsFile, steps, stone, code: shared.stdout.trim() };
 }
+
+// The page's parts, in a page smaller than the game: the caption, the canvas
+// and the footer all in sight, the canvas's corner on a whole CSS pixel (the
+// mouse) and the canvas 4:3.
+async function smallLayout(page, viewport) {
+  const box = await page.evaluate(() => {
+    const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    return { bar: rect("level-bar"), canvas: rect("canvas"), footer: document.querySelector("footer").getBoundingClientRect().toJSON() };
+  });
+  const fits = box.bar.top >= 0 && box.bar.bottom <= box.canvas.top && box.canvas.bottom <= box.footer.top &&
+               box.footer.bottom <= viewport.height && box.canvas.right <= viewport.width &&
+               Number.isInteger(box.canvas.left) && Number.isInteger(box.canvas.top) &&
+               Math.abs(box.canvas.width / box.canvas.height - 4 / 3) < 0.01;
+  return { fits, box };
+}
+
+// A level's file as the editor writes it: its [[block]] tables, and those at a place.
+const blocksIn = (text) => (text.match(/^\[\[block\]\]$/gm) || []).length;
+const blocksAt = (text, x, y) => text.split(`\nx = ${x}\ny = ${y}\n`).length - 1;
 
 // ---- the cases ----
 const cases = {
@@ -502,6 +525,8 @@ const cases = {
         says: ["share code damaged or cut short", "copy the whole code again, or ask for the level's file"] },
       { what: "a file's name for a share code", address: "#level=levels/steps.toml", oneLine: true,
         says: ["#level= in the address: not a share code"] },
+      { what: "the editor with the practice mode and a replay", address: "?edit=1&practice=1&replay=replays/clear.txt",
+        says: ["edit=1 opens the level editor, which takes no practice=, replay=", "test-play (F5)"] },
       { what: "a level's stage 3", address: `?practice=1&stage=3#level=${code}`,
         says: ["stage=3 starts the practice mode where the original level's way into it ends", "leave stage= out"] },
     ];
@@ -666,13 +691,7 @@ const cases = {
       // all in sight, the canvas's corner on a whole CSS pixel (the mouse).
       const small = await openPage(browser, `${base}?level=levels/steps.toml`, { width: 400, height: 300 });
       await small.page.waitForFunction(() => window.nupureo.level !== null, { timeout: 30_000 });
-      const box = await small.page.evaluate(() => {
-        const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
-        return { bar: rect("level-bar"), canvas: rect("canvas"), footer: document.querySelector("footer").getBoundingClientRect().toJSON() };
-      });
-      const fits = box.bar.top >= 0 && box.bar.bottom <= box.canvas.top && box.canvas.bottom <= box.footer.top &&
-                   box.footer.bottom <= 300 && box.canvas.right <= 400 && Number.isInteger(box.canvas.left) &&
-                   Number.isInteger(box.canvas.top) && Math.abs(box.canvas.width / box.canvas.height - 4 / 3) < 0.01;
+      const { fits, box } = await smallLayout(small.page, { width: 400, height: 300 });
       if (check(fits, `in a 400x300 page the caption, canvas and footer are ${JSON.stringify(box)}`))
         console.log(`400x300 with a level: the caption above a ${Math.round(box.canvas.width)}x${Math.round(box.canvas.height)} canvas, all in sight`);
       await small.page.close();
@@ -821,6 +840,239 @@ const cases = {
         console.log(`without IndexedDB the game plays; the page says: ${said[0]}`);
       await closed.close();
     });
+  },
+
+  async editor() {
+    const { steps, code: stepsCode } = levelFixtures();
+    const downloads = join(opts.work, "downloads");
+    mkdirSync(downloads, { recursive: true });
+    const failed = [];
+    // The page's own errors: not the browser's note that the server has no favicon.ico.
+    const isPageError = (line) => line.type() === "error" && !(line.location().url || "").endsWith("/favicon.ico");
+    await withBrowser(async (browser, base) => {
+      await browser.defaultBrowserContext().overridePermissions(new URL(base).origin,
+                                                                ["clipboard-read", "clipboard-sanitized-write"]);
+      // The pages' downloads land in the work folder, each under its id.
+      const cdp = await browser.target().createCDPSession();
+      await cdp.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: downloads, eventsEnabled: true });
+      const names = {};
+      cdp.on("Browser.downloadWillBegin", (event) => { names[event.guid] = event.suggestedFilename; });
+      const download = (page) => new Promise((resolve, reject) => {
+        const progress = (event) => {
+          if (event.state === "inProgress") return;
+          clearTimeout(timer);
+          cdp.off("Browser.downloadProgress", progress);
+          if (event.state !== "completed") {
+            reject(new Error(`the download was ${event.state}`));
+            return;
+          }
+          const file = join(downloads, event.guid);
+          resolve({ name: names[event.guid], file, text: readFileSync(file, "utf8") });
+        };
+        const timer = setTimeout(() => {
+          cdp.off("Browser.downloadProgress", progress);
+          reject(new Error("\"download the level\" gave no download"));
+        }, 30_000);
+        cdp.on("Browser.downloadProgress", progress);
+        page.click("#download-level").catch(reject);
+      });
+
+      // The editor's page, once it draws; `then` navigates it when given.
+      const open = async (address, viewport = { width: 800, height: 640 }) => {
+        const page = await browser.newPage();
+        await page.setViewport(viewport);
+        page.on("pageerror", (error) => failed.push(String(error)));
+        page.on("console", (line) => { if (isPageError(line)) failed.push(line.text()); });
+        await page.goto(base + address);
+        await ready(page);
+        return page;
+      };
+      const ready = (page) => page.waitForFunction(() => window.nupureo.editor !== null && window.nupureo.shown >= 0,
+                                                   { timeout: 30_000 });
+      const seen = (page) => page.evaluate(() => ({ ...window.nupureo.editor, title: document.title,
+                                                    caption: document.getElementById("caption").textContent,
+                                                    said: document.getElementById("link-said").textContent }));
+      // The editor takes its input a frame at a time: each step is given
+      // frames to be seen before the next.
+      const frames = async (page, n = 3) => {
+        const at = await page.evaluate(() => window.nupureo.shown);
+        await page.waitForFunction((end) => window.nupureo.shown >= end, { timeout: 30_000 }, at + n);
+      };
+      const click = async (page, x, y) => {
+        await page.focus("#canvas");
+        const box = await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().toJSON());
+        const scale = box.width / 640;
+        await page.mouse.move(box.x + (x + 0.5) * scale, box.y + (y + 0.5) * scale);
+        await frames(page);
+        await page.mouse.down();
+        await frames(page);
+        await page.mouse.up();
+        await frames(page);
+      };
+      const keys = async (page, ...chord) => {
+        await page.focus("#canvas");
+        for (const key of chord) await page.keyboard.down(key);
+        for (const key of [...chord].reverse()) await page.keyboard.up(key);
+        await frames(page);
+      };
+      const fileIn = (page, path) => page.evaluate((name) => {
+        try {
+          return new TextDecoder().decode(Module.FS_readFile(name));
+        } catch {
+          return null;
+        }
+      }, path);
+      // A file as the browser's IndexedDB holds it, once `wanted` accepts it.
+      const stored = async (page, path, wanted) => {
+        for (const since = Date.now(); Date.now() - since < 30_000;) {
+          const text = await page.evaluate((key) => new Promise((resolve) => {
+            const db = indexedDB.open("/data");
+            db.onerror = () => resolve(null);
+            db.onsuccess = () => {
+              const get = db.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(key);
+              get.onerror = () => resolve(null);
+              get.onsuccess = () => {
+                resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+                db.result.close();
+              };
+            };
+          }), path);
+          if (text !== null && wanted(text)) return true;
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+        return false;
+      };
+      const firstX = (text) => Number((text.match(/\[\[block\]\]\nkind = "[a-z-]+"\nx = (-?\d+)/) || [])[1]);
+
+      // The original's edit: nothing saved to download yet; then a pale block
+      // from the palette's first item (top left) at (300, 300), saved.
+      let page = await open("?edit=1");
+      const first = await seen(page);
+      const original = "ヌプレオ";
+      check(first.path === "/data/editor/edited.toml" && first.caption === `Level editor: ${original}` &&
+            first.title === `ヌプレオ - level editor: ${original}`,
+            `?edit=1 opens ${JSON.stringify(first)}`);
+      await page.click("#download-level");
+      check((await seen(page)).said.startsWith("Nothing saved yet"),
+            `before a save "download the level" says ${JSON.stringify((await seen(page)).said)}`);
+      await click(page, 20, 6);
+      await click(page, 300, 300);
+      await keys(page, "Control", "KeyS");
+      const saved = await fileIn(page, first.path);
+      check(saved !== null && blocksIn(saved) === 15 && blocksAt(saved, 300, 300) === 1,
+            `Ctrl+S after a block placed at (300, 300) saved ${JSON.stringify(saved)}`);
+      // Downloaded: the saved file, a level the desktop program reads, whose
+      // code the copied link carries.
+      const got = await download(page);
+      const shared = game(["--share-code", got.file]);
+      check(got.text === saved && got.name === `${original}.toml` && shared.status === 0,
+            `the download ${got.name} holds ${JSON.stringify(got.text)}; --share-code says ${shared.status} ${shared.stderr}`);
+      check((await seen(page)).said === `Downloaded ${original}.toml, as saved.`,
+            `after the download the page says ${JSON.stringify((await seen(page)).said)}`);
+      await page.click("#copy-link");
+      await page.waitForFunction(() => document.getElementById("link-said").textContent.startsWith("Copied"),
+                                 { timeout: 10_000 });
+      const link = new URL(await page.evaluate(() => navigator.clipboard.readText()));
+      if (check(link.hash === `#level=${shared.stdout.trim()}` && !link.searchParams.has("edit"),
+                `copy link copied ${link}, not the saved level's link to play it`))
+        console.log(`?edit=1: a block placed with the mouse, saved with Ctrl+S, downloaded as ${got.name} ` +
+                    "(the desktop reads it), its link copied to play it");
+
+      // A change not saved: the download is the level as saved, and says so;
+      // the change is in the recovery file, in IndexedDB.
+      await click(page, 20, 6);
+      await click(page, 400, 300);
+      const before = await download(page);
+      const said = (await seen(page)).said;
+      check(before.text === saved && said.includes("as last saved") && said.includes("Ctrl+S"),
+            `with a change unsaved the download holds ${JSON.stringify(before.text)} and the page says ${JSON.stringify(said)}`);
+      const recovery = first.path + ".recovery";
+      check(await stored(page, recovery, (text) => blocksAt(text, 400, 300) === 1 && blocksAt(text, 300, 300) === 1),
+            "the unsaved block never reached the recovery file in IndexedDB");
+
+      // Reloaded: the level as saved, and the editor offers the change; taken
+      // up ("take them up", the question's first choice) and saved.
+      await page.reload();
+      await ready(page);
+      const reloaded = await fileIn(page, first.path);
+      check(reloaded === saved, `after a reload /data holds ${JSON.stringify(reloaded)} as the edited level`);
+      await click(page, 320, (480 - 4 * 14) / 2 + 2 * 14 + 7);
+      await keys(page, "Control", "KeyS");
+      const recovered = await fileIn(page, first.path);
+      const left = await fileIn(page, recovery);
+      if (check(recovered !== null && blocksAt(recovered, 400, 300) === 1 && blocksAt(recovered, 300, 300) === 1 && left === null,
+                `the recovery taken up after a reload and saved gives ${JSON.stringify(recovered)}, recovery ${JSON.stringify(left)}`))
+        console.log("a reload keeps the saved level, and the change not saved as the recovery the editor offers");
+      await page.close();
+
+      // A level given in the address opens an edit of its own, made from it;
+      // edited and saved, it is what opens the next time that level is given,
+      // here by dropping its file on the editor, and the original's edit stays.
+      page = await open(`?edit=1#level=${stepsCode}`);
+      const given = await seen(page);
+      const made = await fileIn(page, given.path);
+      check(/^\/data\/editor\/[0-9a-f]{16}\.toml$/.test(given.path) && given.caption === "Level editor: Steps by nupureo" &&
+            made !== null && blocksIn(made) === blocksIn(steps) && firstX(made) === firstX(steps),
+            `?edit=1#level= with steps.toml's code opens ${JSON.stringify(given)}, its file ${JSON.stringify(made)}`);
+      await keys(page, "Control", "KeyA");
+      await keys(page, "ArrowRight");
+      await keys(page, "Control", "KeyS");
+      const moved = await fileIn(page, given.path);
+      check(firstX(moved) === firstX(steps) + 1, `Ctrl+A, Right and Ctrl+S saved ${JSON.stringify(moved)}`);
+      await page.close();
+      page = await open("?edit=1");
+      await Promise.all([page.waitForNavigation({ timeout: 30_000 }), page.evaluate((text) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], "steps.toml"));
+        document.body.dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfer }));
+      }, steps)]);
+      await ready(page);
+      const again = await seen(page);
+      const kept = await fileIn(page, again.path);
+      const apart = await fileIn(page, first.path);
+      if (check(again.path === given.path && new URL(page.url()).hash === `#level=${stepsCode}` &&
+                new URL(page.url()).searchParams.get("edit") === "1" && kept === moved && apart === recovered,
+                `steps.toml dropped on the editor opens ${again.path} at ${page.url()}, holding ${JSON.stringify(kept)}; ` +
+                `the original's edit holds ${JSON.stringify(apart)}`))
+        console.log(`a level given opens its own edit (${given.path}), kept as saved when it is given again, ` +
+                    "dropped on the page; the original's edit stays apart");
+
+      // The editor's keys are its own, F1, F5 and Tab (the stage shown) among
+      // them; the browser's stay the browser's.
+      await page.evaluate(() => {
+        window.keysSeen = [];
+        window.addEventListener("keydown", (event) => {
+          window.keysSeen.push({ code: event.code, ctrl: event.ctrlKey, kept: event.defaultPrevented });
+          event.preventDefault();  // the browser does not reload under the test
+        });
+      });
+      const editors = [["F1"], ["Tab"], ["Control", "KeyZ"], ["Control", "KeyS"], ["F5"], ["Escape"]];
+      const browsers = [["Control", "KeyR"], ["F11"], ["Alt", "ArrowLeft"]];
+      for (const chord of [...browsers, ...editors]) {
+        await page.focus("#canvas");
+        for (const key of chord) await page.keyboard.down(key);
+        for (const key of [...chord].reverse()) await page.keyboard.up(key);
+      }
+      const keyed = await page.evaluate(() => window.keysSeen);
+      const keptOf = (chord) => {
+        const down = keyed.find((e) => e.code === chord.at(-1) && e.ctrl === chord.includes("Control"));
+        return down ? down.kept : null;
+      };
+      const wrong = [...editors.filter((c) => keptOf(c) !== true), ...browsers.filter((c) => keptOf(c) !== false)];
+      if (check(wrong.length === 0, `in the editor ${wrong.map((c) => c.join("+")).join(", ")} went the wrong way: ` +
+                                    JSON.stringify(keyed)))
+        console.log(`the editor keeps ${editors.map((c) => c.join("+")).join(", ")}; the browser keeps ` +
+                    browsers.map((c) => c.join("+")).join(", "));
+      await page.close();
+
+      // A page smaller than the game: the caption with its buttons, the canvas and the editor's line in sight.
+      page = await open("?edit=1", { width: 400, height: 300 });
+      const { fits, box } = await smallLayout(page, { width: 400, height: 300 });
+      if (check(fits, `in a 400x300 page the editor's caption, canvas and footer are ${JSON.stringify(box)}`))
+        console.log(`400x300 with the editor: the caption above a ${Math.round(box.canvas.width)}x${Math.round(box.canvas.height)} canvas, all in sight`);
+      await page.close();
+    });
+    check(failed.length === 0, `the editor's pages failed: ${failed.join(" ")}`);
   },
 
   async gamepad() {
