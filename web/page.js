@@ -249,13 +249,24 @@
     document.getElementById("download").hidden = false;
     if (!state.dataKept)
       linkSaid.textContent = "This browser keeps nothing for the page: download the level to keep it.";
-    // The other language edits the same level.
+    // The other language edits the same level, given the same way.
     for (const other of document.querySelectorAll("a.lang")) {
-      other.search = other.search + "&edit=1";
-      other.hash = location.hash;
+      const url = new URL(other.href);
+      url.searchParams.set("edit", "1");
+      if (levelGiven !== null) url.searchParams.set("level", levelGiven);
+      url.hash = location.hash;
+      other.href = url.href;
     }
     fit();
   }
+  // Leaving the page (closed, reloaded, another address) with changes not
+  // saved asks first, as closing the desktop's window does; they are in the
+  // recovery file all the same, which the next visit offers.
+  window.addEventListener("beforeunload", (event) => {
+    if (!state.editor || !state.running || !unsaved()) return;
+    event.preventDefault();
+    event.returnValue = "";
+  });
   function savedLevel() {
     try {
       return Module.FS_readFile(state.editor.path);

@@ -990,9 +990,19 @@ const cases = {
       check(await stored(page, recovery, (text) => blocksAt(text, 400, 300) === 1 && blocksAt(text, 300, 300) === 1),
             "the unsaved block never reached the recovery file in IndexedDB");
 
-      // Reloaded: the level as saved, and the editor offers the change; taken
-      // up ("take them up", the question's first choice) and saved.
+      // Reloaded, which asks first as closing the window does (the reload
+      // cannot end while the question is open): the level as saved, and the
+      // editor offers the change; taken up ("take them up", the question's
+      // first choice) and saved.
+      let asked = "nothing";
+      const answer = (dialog) => {
+        asked = `a ${dialog.type()} dialog`;
+        dialog.accept();
+      };
+      page.once("dialog", answer);
       await page.reload();
+      page.off("dialog", answer);
+      check(asked === "a beforeunload dialog", `a reload with a change unsaved asked ${asked}`);
       await ready(page);
       const reloaded = await fileIn(page, first.path);
       check(reloaded === saved, `after a reload /data holds ${JSON.stringify(reloaded)} as the edited level`);
@@ -1036,6 +1046,17 @@ const cases = {
                 `the original's edit holds ${JSON.stringify(apart)}`))
         console.log(`a level given opens its own edit (${given.path}), kept as saved when it is given again, ` +
                     "dropped on the page; the original's edit stays apart");
+      await page.close();
+
+      // Its file in the address opens the same edit, and the other language
+      // edits that level too.
+      page = await open("?edit=1&level=levels/steps.toml");
+      const byFile = await seen(page);
+      const other = new URL(await page.evaluate(() => document.querySelector("a.lang[href*='lang=en']").href));
+      if (check(byFile.path === given.path && other.searchParams.get("edit") === "1" &&
+                other.searchParams.get("level") === "levels/steps.toml",
+                `?edit=1&level=levels/steps.toml opens ${byFile.path}, its English link ${other}`))
+        console.log("?level=FILE opens the edit its code opens; the other language's link edits it too");
 
       // The editor's keys are its own, F1, F5 and Tab (the stage shown) among
       // them; the browser's stay the browser's.
@@ -1071,7 +1092,7 @@ const cases = {
       if (check(fits, `in a 400x300 page the editor's caption, canvas and footer are ${JSON.stringify(box)}`))
         console.log(`400x300 with the editor: the caption above a ${Math.round(box.canvas.width)}x${Math.round(box.canvas.height)} canvas, all in sight`);
       await page.close();
-    });
+    }, { files: { "/levels/steps.toml": steps } });
     check(failed.length === 0, `the editor's pages failed: ${failed.join(" ")}`);
   },
 
