@@ -631,3 +631,86 @@ TEST_F(WindowsWindow, StartsItsControllerSupportAndLooksForItsSettingsInAppData)
 }
 
 }  // namespace
+
+namespace {
+
+// The level editor under Wine: opened on a file, a block placed with the
+// mouse and saved with Ctrl+S, through Windows' own file calls.
+class WindowsEditor : public WindowsWindow {
+ protected:
+  Window edit(const std::string& file) {
+    std::vector<std::string> argv = wine();
+    for (const std::string& word :
+         {zip.exe(), std::string("--scale"), std::string("1"), std::string("--edit"), file})
+      argv.push_back(word);
+    game = x.spawn(argv, NUPUREO_SOURCE_DIR, dir.path("game.log"));
+    gamePid = game;
+    return x.waitForWindow(game, e2e::kPatience);
+  }
+  void click(int across, int down) {
+    x.run("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(across) + " " +
+          std::to_string(down) + " click 1");
+  }
+  // Waits until the window shows `colour` at (across, down).
+  bool shows(int across, int down, std::uint32_t colour) {
+    for (const auto since = e2e::Clock::now(); e2e::secondsSince(since) < e2e::kPatience; e2e::sleepMs(50)) {
+      const std::vector<std::uint32_t> pixel = x.capture(window, 1, 1, across, down);
+      if (!pixel.empty() && (pixel[0] & 0xFFFFFF) == colour) return true;
+    }
+    return false;
+  }
+};
+
+// A level's file as the editor writes it: its [[block]] tables, and those at a place.
+int blocksIn(const std::string& text) {
+  int n = 0;
+  for (std::size_t at = text.find("[[block]]"); at != std::string::npos; at = text.find("[[block]]", at + 1))
+    ++n;
+  return n;
+}
+int blocksAt(const std::string& text, int x, int y) {
+  const std::string place = "\nx = " + std::to_string(x) + "\ny = " + std::to_string(y) + "\n";
+  int n = 0;
+  for (std::size_t at = text.find(place); at != std::string::npos; at = text.find(place, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(WindowsEditor, PlacesABlockWithTheMouseAndSavesTheLevelWhole) {
+  using namespace e2e;
+  const std::string folder = zip.path("levels"), file = folder + "/mine.toml";
+  fs::create_directories(folder);
+  window = edit(file);
+  ASSERT_NE(window, 0u) << "no window appeared" << report();
+  ASSERT_TRUE(x.activate(window, kPatience)) << "the window could not be activated" << report();
+  // The palette's first item, top left, chosen: drawn in the selection's
+  // yellow (past its label). Then a click on the level places it.
+  click(20, 6);
+  ASSERT_TRUE(shows(50, 10, 0xFFD23C)) << "the palette's first item was not chosen" << report();
+  click(300, 300);
+  // Ctrl+S until the file holds the block: a press in the frame of the
+  // click is taken before it, and saves the level without.
+  std::string level;
+  for (const auto since = Clock::now(); blocksAt(level, 300, 300) == 0 && secondsSince(since) < kPatience;) {
+    x.run("xdotool key ctrl+s");
+    sleepMs(200);
+    level = fileText(file);
+  }
+  EXPECT_EQ(blocksAt(level, 300, 300), 1) << level << report();
+  EXPECT_EQ(blocksIn(level), 15) << level;
+  // Written whole: the file alone, no part left beside it, no recovery.
+  std::vector<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(folder)) beside.push_back(entry.path().filename().string());
+  EXPECT_EQ(beside, std::vector<std::string>{"mine.toml"});
+  // Nothing unsaved: closing the window ends the editor at once.
+  const ExitStatus closed = close(window);
+  EXPECT_TRUE(closed.exitedWith(0)) << "the editor " << closed.describe() << report();
+
+  // A level both builds read, to the same share code.
+  const ProcessResult windowsCode = runWindows(zip, {"--share-code", file});
+  const ProcessResult linuxCode = runLinux({"--share-code", file});
+  ASSERT_EQ(windowsCode.exitCode, 0) << windowsCode.err;
+  ASSERT_EQ(linuxCode.exitCode, 0) << linuxCode.err;
+  EXPECT_EQ(lf(windowsCode.out), linuxCode.out);
+}
+
+}  // namespace
