@@ -1205,7 +1205,9 @@ const cases = {
     }
     const font = statSync(join(opts.web, "nupureo-gothic.ttf")).size;
     console.log(`download without the font: ${total} bytes; font: ${font} bytes`);
-    check(total <= 1_750_000, `the download is ${total} bytes, more than 1.75 MB (1 750 000 bytes)`);
+    // 2 MB since the level editor became part of the page (?edit=1): it was
+    // 1.75 MB, which the page with the editor outgrew (docs/performance.md).
+    check(total <= 2_000_000, `the download is ${total} bytes, more than 2 MB (2 000 000 bytes)`);
     check(font <= 200 * 1024, `the font is ${font} bytes, more than 200 KB`);
     await withBrowser(async (browser, base) => {
       const times = [];
