@@ -114,9 +114,17 @@ std::optional<int> paletteItemAt(LevelPoint at) {
   return item;
 }
 
-LevelPoint arrowHead(const Level& level) {
-  return {level.blueBall.x + level.blueSpeed.vx * kArrowScale,
-          level.blueBall.y + level.blueSpeed.vy * kArrowScale};
+std::optional<Arrow> arrowOf(const Model& model) {
+  const Level& level = model.level;
+  const auto from = [](LevelPoint at, Speed speed, SpeedOf of) {
+    return Arrow{of, at, {at.x + speed.vx * kArrowScale, at.y + speed.vy * kArrowScale}};
+  };
+  if (model.selection.contains({ObjectKind::BlueBall, 0}))
+    return from(level.blueBall, level.blueSpeed, SpeedOf::BlueBall);
+  for (int i = 0; i < level.redBalls.size(); ++i)
+    if (model.selection.contains(ObjectRef::redBall(i)))
+      return from(level.redBalls[i], level.redWake, SpeedOf::RedWake);
+  return std::nullopt;
 }
 
 void draw(const Editor& editor, const images::Table& images, const ObjectSizes& sizes, const ViewState& view,
@@ -155,10 +163,9 @@ void draw(const Editor& editor, const images::Table& images, const ObjectSizes& 
                     : r;
   }
   if (around) outline(overlay, *around, kSelected);
-  if (model.selection.contains({ObjectKind::BlueBall, 0})) {
-    line(overlay, level.blueBall, arrowHead(level), kArrow);
-    const LevelPoint head = arrowHead(level);
-    overlay.box(head.x - 3, head.y - 3, head.x + 3, head.y + 3, kArrow, true);
+  if (const std::optional<Arrow> arrow = arrowOf(model)) {
+    line(overlay, arrow->from, arrow->head, kArrow);
+    overlay.box(arrow->head.x - 3, arrow->head.y - 3, arrow->head.x + 3, arrow->head.y + 3, kArrow, true);
   }
   if (view.box) outline(overlay, *view.box, kInk);
 
