@@ -13,6 +13,7 @@
 #include "platform/os/file_bytes.h"
 #include "platform/os/file_kind.h"
 #include "platform/os/files.h"
+#include "platform/os/player_folder.h"
 #include "platform/os/whole_file.h"
 #include "platform/pure/quote.h"
 
@@ -228,8 +229,10 @@ bool keep(const std::string& folder, const std::string& levelDigest, const Slots
           const std::function<void(const std::string&)>& warn) {
   std::string error;
   if (!folder.empty() && platform::makeFolders(folder, error) &&
-      platform::writeWholeFile(pathIn(folder), textOf(slots, levelDigest), error))
+      platform::writeWholeFile(pathIn(folder), textOf(slots, levelDigest), error)) {
+    platform::keepPlayerData();  // the page keeps its folder in the browser
     return true;
+  }
   warn((folder.empty() ? std::string("no data folder") : quote::path(pathIn(folder)) + ": " + error) +
        ": the save states are kept only until the game closes");
   return false;
