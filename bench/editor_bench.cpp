@@ -8,7 +8,12 @@
 #include <string>
 
 #include "app/editor/editor.h"
+#include "app/editor/view.h"
 #include "bench/level_scene.h"
+#include "game/game.h"
+#include "platform/pure/draw_list.h"
+#include "platform/sdl/sdl_host.h"
+#include "play/tick.h"
 
 namespace {
 
@@ -77,5 +82,61 @@ void BM_EditAndUndo(benchmark::State& state) {
 BENCHMARK(BM_EditAndUndo)
     ->DenseRange(0, static_cast<int>(std::size(kCases)) - 1)
     ->Unit(benchmark::kMicrosecond);
+
+// A frame of the editor on the largest level, everything selected in the
+// stage 2 view (its outlines, numbers and the speed's arrow), against a play
+// frame of the same level with every ball awake: both drawn on the headless
+// host from the real images, cleared and presented.
+struct Frames {
+  Frames() : host(platform::SdlHost::Kind::Headless) {
+    host.setImageRoot(NUPUREO_SOURCE_DIR);
+    host.start();
+    for (int id = 0; id < images::kCount; ++id)
+      table[id] = host.loadImage(images::kFiles[id]).value_or(platform::Bitmap{});
+    host.setRasterising(true);
+  }
+  platform::SdlHost host;
+  images::Table table{};
+};
+
+void BM_EditorFrame(benchmark::State& state) {
+  Frames frames;
+  const Level level = largestLevel();
+  editor::Editor editing(level);
+  editing.select(everything(level));
+  editing.setStage(2);
+  const editor::ObjectSizes sizes = editor::sizesFrom(frames.table);
+  editor::ViewState view;
+  view.strip = {"64 blocks, 40 balls", "stage 2", "grid 1", "105 selected"};
+  platform::DrawList overlay;
+  for (auto _ : state) {
+    frames.host.clear();
+    overlay.clear();
+    editor::draw(editing, frames.table, sizes, view, frames.host.canvas(), overlay);
+    overlay.drawOn(frames.host.canvas());
+    frames.host.present();
+  }
+  state.SetLabel("the largest level in the editor; target: at most 2 x BM_LevelPlayFrame");
+}
+BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelPlayFrame(benchmark::State& state) {
+  Frames frames;
+  Game game = makeGame(frames.table, largestLevel());
+  for (Ball& ball : game.balls) ball.inactive = false;
+  game.special(kRelay).hidden = false;
+  const Game start = game;
+  const platform::PassInput input{0, 320, 240, 0};
+  long ticks = 0;
+  for (auto _ : state) {
+    // The balls move on; a fresh start now and then keeps the picture alike.
+    if (++ticks % 1200 == 0) game = start;
+    frames.host.clear();
+    play::tick(game, input, frames.host.canvas());
+    frames.host.present();
+  }
+  state.SetLabel("the largest level played, every ball awake");
+}
+BENCHMARK(BM_LevelPlayFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -61,9 +61,10 @@ long long runTimeNs(int pid) {
   return total;
 }
 
-// Percent of one core the game uses on its title screen, which does not change.
-double stillTitleCpu(const e2e::XSession& x) {
-  const int pid = x.spawn({NUPUREO_BINARY}, NUPUREO_SOURCE_DIR, "/dev/null");
+// Percent of one core the game uses on a picture that does not change: its
+// title screen, or the editor with nothing moving.
+double stillCpu(const e2e::XSession& x, const std::vector<std::string>& argv) {
+  const int pid = x.spawn(argv, NUPUREO_SOURCE_DIR, "/dev/null");
   const Window window = x.waitForWindow(pid, 30);
   double percent = -1;
   if (window != 0 && x.activate(window, 30)) {
@@ -108,7 +109,11 @@ int main(int argc, char** argv) {
         return 1;
       }
   const double g = median(game), b = median(bare);
-  const double title = stillTitleCpu(x);
+  const double title = stillCpu(x, {NUPUREO_BINARY});
+  const std::string level = std::filesystem::temp_directory_path() / "nupureo-window-bench-level.toml";
+  std::filesystem::remove(level);
+  const double editor = stillCpu(x, {NUPUREO_BINARY, "--edit", level});
+  std::filesystem::remove(level + ".recovery");
   std::printf(
       "| start-up to the first picture (median of %d) | game | bare SDL window | game / bare | target |\n",
       runs);
@@ -121,5 +126,8 @@ int main(int argc, char** argv) {
   std::printf("\n");
   std::printf("| the still title screen in the window | CPU of one core | target |\n|---|---|---|\n");
   std::printf("| 20 s, scheduler run time | %.2f %% | at most 0.5 %% |\n", title);
+  std::printf(
+      "\n| the editor, nothing moving (the original level) | CPU of one core | target |\n|---|---|---|\n");
+  std::printf("| 20 s, scheduler run time | %.2f %% | at most 1 %% |\n", editor);
   return 0;
 }

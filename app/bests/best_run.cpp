@@ -23,4 +23,12 @@ std::string recordingOf(const RunClock& run, const Timeline& timeline, const scr
   return recording;
 }
 
+overlay::Comparison comparisonOf(const player_data::Bests& bests) {
+  overlay::Comparison best;
+  if (!bests.best) return best;
+  best.splits = {0, bests.best->splits[1], bests.best->splits[2]};
+  best.total = bests.best->total;
+  return best;
+}
+
 }  // namespace best_run

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/bests/player_data.h"
+#include "app/practice/overlay.h"
 #include "app/practice/run_clock.h"
 #include "app/practice/timeline.h"
 #include "app/scripts/recorder.h"
@@ -21,5 +22,8 @@ player_data::Run splitsOf(const RunClock& run);
 // `level`: the level played, as a recording names it (none: the original).
 std::string recordingOf(const RunClock& run, const Timeline& timeline,
                         const script::RecordedLevel& level = {});
+
+// What the timer shows beside its splits: the best run's.
+overlay::Comparison comparisonOf(const player_data::Bests& bests);
 
 }  // namespace best_run

@@ -93,20 +93,29 @@ void Store::keepNothing(const std::string& reason) {
   warn_(reason + ": personal bests are not kept this time");
 }
 
-bool Store::setAside(const std::string& path, const std::string& cause, const char* after) {
+std::optional<std::string> putAside(const std::string& path, std::string& why) {
   int code = EEXIST;
   for (int n = 1; n <= kAsideNames && code == EEXIST; ++n) {
     std::string aside = path + ".bad";
     if (n > 1) aside += '.' + std::to_string(n);
     if (platform::renameUnlessTaken(path, aside)) {
-      warn_(quote::path(path) + " " + cause + ": put aside as " + quote::path(aside) + "; " + after);
       platform::keepPlayerData();
-      return true;
+      return aside;
     }
     code = errno;
   }
+  why = std::strerror(code);
+  return std::nullopt;
+}
+
+bool Store::setAside(const std::string& path, const std::string& cause, const char* after) {
+  std::string why;
+  if (const std::optional<std::string> aside = putAside(path, why)) {
+    warn_(quote::path(path) + " " + cause + ": put aside as " + quote::path(*aside) + "; " + after);
+    return true;
+  }
   // Written over, it would be lost; it stays for the player to look at.
-  keepNothing(quote::path(path) + " " + cause + " and cannot be put aside (" + std::strerror(code) + ")");
+  keepNothing(quote::path(path) + " " + cause + " and cannot be put aside (" + why + ")");
   return false;
 }
 

@@ -125,6 +125,11 @@ class Store {
   bool saidNotKept_ = false;
 };
 
+// Renames a damaged file of the data folder aside, to NAME.bad (NAME.bad.2,
+// .3 … when taken: an earlier one is never replaced), and gives its new
+// name; none, with `why`, when it cannot be.
+std::optional<std::string> putAside(const std::string& path, std::string& why);
+
 // The player's data folder: $XDG_DATA_HOME/nupureo (XDG_DATA_HOME unset,
 // empty or relative: ~/.local/share/nupureo); nupureo in the roaming AppData
 // folder on Windows; /data in the web page, which keeps it in the browser.

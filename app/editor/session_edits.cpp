@@ -142,9 +142,8 @@ void Session::State::press(LevelPoint at, bool shift) {
     view.tool.reset();
     return;
   }
-  const LevelPoint head = arrowHead(editor.level());
-  if (editor.selection().contains({ObjectKind::BlueBall, 0}) && std::abs(at.x - head.x) <= 4 &&
-      std::abs(at.y - head.y) <= 4) {
+  if (const std::optional<Arrow> arrow = arrowOf(editor.model());
+      arrow && std::abs(at.x - arrow->head.x) <= 4 && std::abs(at.y - arrow->head.y) <= 4) {
     drag = Drag::Arrow;
     editor.beginGesture();
     return;
@@ -182,12 +181,13 @@ void Session::State::follow(LevelPoint at) {
       }
       break;
     }
-    case Drag::Arrow: {
-      const Level& level = editor.level();
-      const Speed speed{(at.x - level.blueBall.x) / kArrowScale, (at.y - level.blueBall.y) / kArrowScale};
-      if (!(speed == level.blueSpeed)) edit(SetSpeed{.of = SpeedOf::BlueBall, .speed = speed});
+    case Drag::Arrow:
+      if (const std::optional<Arrow> arrow = arrowOf(editor.model())) {
+        const Speed speed{(at.x - arrow->from.x) / kArrowScale, (at.y - arrow->from.y) / kArrowScale};
+        const Speed now = arrow->of == SpeedOf::BlueBall ? editor.level().blueSpeed : editor.level().redWake;
+        if (!(speed == now)) edit(SetSpeed{.of = arrow->of, .speed = speed});
+      }
       break;
-    }
     case Drag::Box:
       view.box = Rect::spanning(grab, at);
       break;

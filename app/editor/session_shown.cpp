@@ -78,7 +78,7 @@ std::vector<std::string> Session::State::panel() const {
   }
   rows.push_back("The mouse: click to select (Shift adds), drag to move, drag on nothing for a box;");
   rows.push_back(
-      "  a palette item at the top, then a click, places it; the blue ball's arrow sets its speed.");
+      "  a palette item at the top, then a click, places it; a selected ball's arrow sets its speed.");
   return rows;
 }
 

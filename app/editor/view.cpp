@@ -21,7 +21,8 @@ constexpr Colour kArrow = makeColour(90, 200, 255);
 constexpr platform::Font kFont{12, 2};
 constexpr int kLine = 14;
 constexpr int kCharWidth = 6;
-constexpr int kPaletteWidth = 58;  // an item's, along the top
+constexpr int kPaletteWidth = 58;          // an item's, along the top
+constexpr std::size_t kOutlinedEach = 16;  // selected objects outlined one by one, at most
 
 int widthOf(const std::string& text) {
   int width = 0;
@@ -82,12 +83,13 @@ std::vector<ObjectRef> inDrawingOrder(const Level& level) {
 }
 
 void drawGrid(platform::Canvas& canvas, int snap) {
-  // A line every 10 pixels (every 20 on the finest grid, which would be a wash), stronger every 100.
-  const int step = snap == 1 ? 20 : 10;
+  // A line every 20 pixels (every 40 on the finest grid), stronger every 200:
+  // enough to line things up by, few enough to draw each frame.
+  const int step = snap == 1 ? 40 : 20;
   for (int x = 0; x < platform::kScreenWidth; x += step)
-    canvas.box(x, 0, x + 1, platform::kScreenHeight, x % 100 == 0 ? kGridMajor : kGridLine, true);
+    canvas.box(x, 0, x + 1, platform::kScreenHeight, x % 200 == 0 ? kGridMajor : kGridLine, true);
   for (int y = 0; y < platform::kScreenHeight; y += step)
-    canvas.box(0, y, platform::kScreenWidth, y + 1, y % 100 == 0 ? kGridMajor : kGridLine, true);
+    canvas.box(0, y, platform::kScreenWidth, y + 1, y % 200 == 0 ? kGridMajor : kGridLine, true);
 }
 
 }  // namespace
@@ -112,9 +114,17 @@ std::optional<int> paletteItemAt(LevelPoint at) {
   return item;
 }
 
-LevelPoint arrowHead(const Level& level) {
-  return {level.blueBall.x + level.blueSpeed.vx * kArrowScale,
-          level.blueBall.y + level.blueSpeed.vy * kArrowScale};
+std::optional<Arrow> arrowOf(const Model& model) {
+  const Level& level = model.level;
+  const auto from = [](LevelPoint at, Speed speed, SpeedOf of) {
+    return Arrow{of, at, {at.x + speed.vx * kArrowScale, at.y + speed.vy * kArrowScale}};
+  };
+  if (model.selection.contains({ObjectKind::BlueBall, 0}))
+    return from(level.blueBall, level.blueSpeed, SpeedOf::BlueBall);
+  for (int i = 0; i < level.redBalls.size(); ++i)
+    if (model.selection.contains(ObjectRef::redBall(i)))
+      return from(level.redBalls[i], level.redWake, SpeedOf::RedWake);
+  return std::nullopt;
 }
 
 void draw(const Editor& editor, const images::Table& images, const ObjectSizes& sizes, const ViewState& view,
@@ -128,7 +138,7 @@ void draw(const Editor& editor, const images::Table& images, const ObjectSizes& 
       picture.image(r.left, r.top, images[imageOf(level, object)].handle,
                     object.kind == ObjectKind::Player || object.kind == ObjectKind::BlueBall ||
                         object.kind == ObjectKind::RedBall);
-    else
+    else if (!model.selection.contains(object))
       outline(overlay, r, kHidden);  // there, but not in this stage
   }
   // The order the game examines the blocks in, on each.
@@ -136,12 +146,26 @@ void draw(const Editor& editor, const images::Table& images, const ObjectSizes& 
     const Rect r = rectOf(level, sizes, ObjectRef::block(i));
     overlay.text(r.left + 2, r.top + 1, std::to_string(i + 1), kDim, kFont);
   }
-  for (const ObjectRef& object : model.selection.objects())
-    if (exists(level, object)) outline(overlay, rectOf(level, sizes, object), kSelected);
-  if (model.selection.contains({ObjectKind::BlueBall, 0})) {
-    line(overlay, level.blueBall, arrowHead(level), kArrow);
-    const LevelPoint head = arrowHead(level);
-    overlay.box(head.x - 3, head.y - 3, head.x + 3, head.y + 3, kArrow, true);
+  // A few selected objects are outlined each; many, outlined together, each
+  // marked at its corner (as quick to draw as a frame should be).
+  const std::vector<ObjectRef> selected = model.selection.objects();
+  std::optional<Rect> around;
+  for (const ObjectRef& object : selected) {
+    if (!exists(level, object)) continue;
+    const Rect r = rectOf(level, sizes, object);
+    if (selected.size() <= kOutlinedEach) {
+      outline(overlay, r, kSelected);
+      continue;
+    }
+    overlay.box(r.left - 1, r.top - 1, r.left + 4, r.top + 4, kSelected, true);
+    around = around ? Rect{std::min(around->left, r.left), std::min(around->top, r.top),
+                           std::max(around->right, r.right), std::max(around->bottom, r.bottom)}
+                    : r;
+  }
+  if (around) outline(overlay, *around, kSelected);
+  if (const std::optional<Arrow> arrow = arrowOf(model)) {
+    line(overlay, arrow->from, arrow->head, kArrow);
+    overlay.box(arrow->head.x - 3, arrow->head.y - 3, arrow->head.x + 3, arrow->head.y + 3, kArrow, true);
   }
   if (view.box) outline(overlay, *view.box, kInk);
 

@@ -25,10 +25,15 @@ const std::vector<PaletteItem>& palette();
 // The palette's item under a point of the picture, if any.
 std::optional<int> paletteItemAt(LevelPoint at);
 
-// The blue ball's speed as an arrow: from the ball to this point; dragging its
-// head sets the speed (kArrowScale pixels a pass).
+// A speed shown as an arrow from a ball, kArrowScale pixels a pass: the blue
+// ball's when it is selected, else the red balls' wake speed from the first
+// red ball selected. Dragging its head sets the speed.
 inline constexpr int kArrowScale = 8;
-LevelPoint arrowHead(const Level& level);
+struct Arrow {
+  SpeedOf of = SpeedOf::BlueBall;
+  LevelPoint from, head;
+};
+std::optional<Arrow> arrowOf(const Model& model);
 
 struct ViewState {
   std::optional<int> tool;         // the palette's item to place next, if one is chosen

@@ -112,6 +112,7 @@ void Practice::say(std::string what) {
 
 void Practice::save(int slot) {
   slots_[static_cast<std::size_t>(slot)] = snapshot();
+  slotsChanged_ = true;
   say("saved to slot " + std::to_string(slot + 1));
 }
 

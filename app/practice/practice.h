@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/loop/main_loop.h"
 #include "app/practice/practice_counts.h"
@@ -89,6 +90,11 @@ class Practice {
   const RunClock& clock() const { return clock_; }
   // A run that reached the goal in the last frame, once.
   std::optional<RunClock> takeFinishedRun();
+  // The save states, to keep them past this run and to give them back to the next.
+  const std::array<std::optional<Snapshot>, kSlots>& slots() const { return slots_; }
+  void restoreSlots(std::array<std::optional<Snapshot>, kSlots> slots) { slots_ = std::move(slots); }
+  // A slot was saved since the last look.
+  bool takeSlotsChanged() { return std::exchange(slotsChanged_, false); }
 
   // A line saying what the practice mode is doing (paused, slowed,
   // rewinding, what a key did), for the overlay; "" when there is nothing to say.
@@ -137,6 +143,7 @@ class Practice {
   RunClock clock_;
   platform::DrawList picture_;  // the last pass's drawing, for the frames that run none
   std::array<std::optional<Snapshot>, kSlots> slots_;
+  bool slotsChanged_ = false;
   std::optional<Snapshot> beforeLoad_;
   std::array<std::optional<Snapshot>, 4> stageStarts_;  // by stage, on this timeline
   std::deque<LoopState> keyframes_;                     // before every kKeyframeEvery-th pass

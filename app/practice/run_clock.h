@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "game/fields.h"
 #include "game/game.h"
 
 // The speedrun clock, counted in passes: 0 on the pass play starts.
@@ -15,12 +16,19 @@ struct RunClock {
   bool practised = false;                 // a practice tool shaped the run: never a personal best
 
   bool operator==(const RunClock&) const = default;
+
+  static constexpr auto fields() {
+    using namespace record;
+    return std::tuple(field("playStart", &RunClock::playStart), field("splits", &RunClock::splits),
+                      field("total", &RunClock::total), field("practised", &RunClock::practised));
+  }
   // The stage being played (1 to 3), 0 on the title.
   int stage() const;
   // The time shown with the picture of pass `pass`: passes since play
   // started (0 on the title's last pass, the total once the goal is reached).
   long at(long pass) const;
 };
+static_assert(record::listsEachMemberOnce<RunClock>());
 
 // The stage a game is on: the pattern of its special blocks.
 int stageOf(const Game& game);

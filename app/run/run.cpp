@@ -13,6 +13,7 @@
 #include "app/outputs/output_checks.h"
 #include "app/outputs/run_outputs.h"
 #include "app/practice/ghost.h"
+#include "app/practice/lasting_slots.h"
 #include "app/practice/overlay.h"
 #include "app/practice/practice.h"
 #include "app/run/image_folders.h"
@@ -22,12 +23,9 @@
 #include "app/scripts/script_stream.h"
 #include "app/scripts/timeline_recorder.h"
 #include "app/scripts/trace.h"
-#include "app/settings/settings.h"
 #include "game/images.h"
 #include "game/texts.h"
-#include "platform/os/config_folder.h"
 #include "platform/os/file_bytes.h"
-#include "platform/os/file_kind.h"
 #include "platform/os/process.h"
 #include "platform/pure/draw_list.h"
 #include "platform/pure/fingerprint.h"
@@ -36,6 +34,10 @@
 #include "platform/sdl/display_loss.h"
 
 namespace {
+
+void sayLine(const std::string& line) {
+  std::cerr << "nupureo: " << quote::printable(line) << "\n";
+}
 
 int usageError(const std::string& message) {
   std::cerr << "nupureo: " << message << "\n";
@@ -47,15 +49,6 @@ int startUpError(const std::string& message, bool window) {
   // A signal that asks the run to stop closes the box too.
   if (window) platform::showErrorBox("ヌプレオ", message, [] { return stop_signals::received() != 0; });
   return exit_codes::kCannotStart;
-}
-
-// What the timer shows beside its splits: the best run's.
-overlay::Comparison comparisonOf(const player_data::Bests& bests) {
-  overlay::Comparison best;
-  if (!bests.best) return best;
-  best.splits = {0, bests.best->splits[1], bests.best->splits[2]};
-  best.total = bests.best->total;
-  return best;
 }
 
 }  // namespace
@@ -83,6 +76,8 @@ struct Run::State {
   std::optional<player_data::Store> bests;
   std::optional<Ghost> ghost;
   std::unique_ptr<editor::Session> editing;  // --edit: the editor instead of the game
+  std::string slotsFolder;                   // where the practice mode's save states last ("": nowhere)
+  bool slotsKept = true;                     // the last write of them worked (a failure is said once)
   overlay::Comparison best;
   bool newBest = false;    // the last run finished was a personal best
   bool verifying = false;  // --verify: the first run to finish is judged
@@ -264,6 +259,12 @@ int Run::State::startOverlays() {
   settings.stageRoute = !ownLevel;
   host.setPracticeKeys(options.practice);
   Practice& played = practice.emplace(*loop, host, passInput(), gameCanvas(), settings);
+  if (options.practice) {
+    // The save states of the last practice of this level come back.
+    slotsFolder =
+        player_data::folderFor(player_data::dataFolder(), ownLevel ? level_file::digestOf(level) : "");
+    played.restoreSlots(lasting_slots::load(slotsFolder, level_file::digestOf(level), sayLine));
+  }
   // The passes before the window's play (the way into --stage) are the
   // game's as any other: their pictures are taken as asked.
   bool shotFailed = false;
@@ -288,8 +289,8 @@ int Run::State::startOverlays() {
   if (options.timer || options.ghost) {
     bests.emplace(
         player_data::folderFor(player_data::dataFolder(), ownLevel ? level_file::digestOf(level) : ""),
-        [](const std::string& line) { std::cerr << "nupureo: " << quote::printable(line) << "\n"; });
-    best = comparisonOf(bests->bests());
+        sayLine);
+    best = best_run::comparisonOf(bests->bests());
     // No recording gives no ghost: the store said why and put aside what
     // it found damaged.
     if (options.ghost && !bests->play().empty()) ghost.emplace(table, bests->play(), level);
@@ -316,7 +317,7 @@ void Run::State::offerFinishedRun() {
   newBest =
       bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice->timeline(), recorded()))
           .total;
-  best = comparisonOf(bests->bests());
+  best = best_run::comparisonOf(bests->bests());
 }
 
 int Run::State::verdict() const {
@@ -385,6 +386,12 @@ bool Run::practiseStep() {
     s.writing = s.writing && s.timelineRecorder->sync(practice.timeline(), practice.position(),
                                                       practice.takeChangedFrom(), practice.counts());
   s.offerFinishedRun();
+  if (practice.takeSlotsChanged()) {
+    const bool kept = lasting_slots::keep(
+        s.slotsFolder, level_file::digestOf(s.level), practice.slots(),
+        s.slotsKept ? sayLine : [](const std::string&) {});
+    s.slotsKept = kept;
+  }
   drawOverlays();
   return true;
 }
@@ -435,49 +442,4 @@ int Run::finish() {
   const int code = s.outputs->finish(passes(), stop_signals::received());
   if (code == 0 && !scriptError.empty()) return exit_codes::kUsage;
   return code == 0 && s.verifying ? s.verdict() : code;
-}
-
-// --share-code: the level's code on standard output.
-int printShareCode(const std::string& fileOrCode) {
-  Level level;
-  std::string error;
-  if (!level_file::readGiven(fileOrCode, level, error)) return usageError(error);
-  std::cout << level_file::shareCodeOf(level) << "\n";
-  std::cout.flush();
-  if (std::cout) return exit_codes::kDone;
-  std::cerr << "nupureo: cannot write the share code to standard output\n";
-  return exit_codes::kOutputFailed;
-}
-
-int run(const Options& given) {
-  if (given.writeSettings) return writeDefaultSettings(given.settings, given.force);
-  if (!given.shareCode.empty()) return printShareCode(given.shareCode);
-  // A window's run takes the player's settings under the command line's; a
-  // headless one is the game's own, whatever the player chose.
-  Options options = given;
-  if (!given.verify.empty()) {
-    // A replay without a window, judged at its end.
-    options.replay = given.verify;
-    options.headless = true;
-  }
-  Settings settings;
-  if (!options.headless) {
-    const std::string path = given.settings.empty() ? defaultSettingsPath() : given.settings;
-    if (given.verbose && path.empty())
-      std::cerr << "nupureo: no settings file: " << platform::whyNoConfigFolder() << "\n";
-    else if (given.verbose && platform::fileKind(path) == platform::FileKind::Missing)
-      std::cerr << "nupureo: no settings file at " << quote::path(path)
-                << " (nupureo --write-settings writes one)\n";
-    else if (given.verbose)
-      std::cerr << "nupureo: settings read from " << quote::path(path) << "\n";
-    if (!path.empty())
-      settings = readSettings(path, !given.settings.empty(),
-                              [](const std::string& line) { std::cerr << "nupureo: " << line << "\n"; });
-    options = withSettings(given, settings);
-  }
-  Run session(options, settings.controls);
-  if (const int code = session.start(); code >= 0) return code;
-  while (session.step()) {
-  }
-  return session.finish();
 }

@@ -118,4 +118,29 @@ TEST_F(PracticeWindow, EveryPracticeKeyDoesWhatItSays) {
   EXPECT_TRUE(closed.exitedWith(0)) << "the game " << closed.describe() << report();
 }
 
+// A state saved in one practice is there in the next: 1 goes to it at once.
+TEST_F(PracticeWindow, ASavedStateIsThereAfterARestart) {
+  window = start({"--practice"});
+  ASSERT_NE(window, 0u) << "no window appeared" << report();
+  ASSERT_TRUE(x.activate(window, kPatience)) << "the window could not be activated" << report();
+  ASSERT_FALSE(holdUntil("Return", e2e::playing).is_null()) << "Enter did not start play" << report();
+  ASSERT_TRUE(trace->waitForCount(trace->count() + 60, kPatience)) << report();
+  press("p");
+  ASSERT_TRUE(trace->waitForQuiet(1, kPatience)) << report();
+  const long savedAt = lastPass();
+  press("shift+1");
+  e2e::ExitStatus closed = close(window);
+  ASSERT_TRUE(closed.exitedWith(0)) << "the game " << closed.describe() << report();
+
+  window = start({"--practice"});
+  ASSERT_NE(window, 0u) << "no window appeared the second time" << report();
+  ASSERT_TRUE(x.activate(window, kPatience)) << report();
+  ASSERT_FALSE(holdUntil("Return", e2e::playing).is_null()) << report();
+  ASSERT_TRUE(trace->waitForCount(trace->count() + savedAt + 60, kPatience)) << report();
+  const long afterLoad = keyThenPassWhere("key 1", [&](long pass) { return pass <= savedAt + 1; });
+  EXPECT_EQ(afterLoad, savedAt + 1) << "1 did not load the state saved before the restart" << report();
+  closed = close(window);
+  EXPECT_TRUE(closed.exitedWith(0)) << "the game " << closed.describe() << report();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -15,13 +16,16 @@
 
 #include "app/bests/best_run.h"
 #include "app/practice/ghost.h"
+#include "app/practice/lasting_slots.h"
 #include "app/practice/overlay.h"
+#include "app/practice/record_json.h"
 #include "app/practice/stage_routes.h"
 #include "app/scripts/recorder.h"
 #include "app/scripts/script_stream.h"
 #include "app/scripts/timeline_recorder.h"
 #include "app/scripts/trace.h"
 #include "platform/pure/draw_list.h"
+#include "tests/support/files.h"
 #include "tests/support/random_play.h"
 #include "tests/support/replay.h"
 #include "tests/support/sim.h"
@@ -837,6 +841,176 @@ TEST(Practice, ATestPlayBeginsAtTheStageAskedFor) {
     session.frame({PracticeAction::Restart});
     EXPECT_EQ(stageOf(*session.loop.game()), stage);
   }
+}
+
+}  // namespace
+
+// ---- save states that last --------------------------------------------------
+
+namespace {
+
+const std::string kLevel = "the level's digest";
+
+// Slots 1 and 3 saved in random play, 2 and 4 empty.
+lasting_slots::Slots savedSlots(const std::vector<PassInput>& inputs) {
+  Session session(inputs);
+  session.frames(400);
+  session.frame({PracticeAction::Save1});
+  session.frames(1500);
+  EXPECT_TRUE(session.loop.game().has_value());  // a game's doubles to keep, not the title
+  session.frame({PracticeAction::Save3});
+  session.frames(100);
+  EXPECT_TRUE(session.practice.takeSlotsChanged());
+  return session.practice.slots();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(LastingSlots, SlotsReadBackFromTheirTextPlayOnAsTheStraightRun) {
+  const std::vector<PassInput> inputs = testing_support::randomPlay(7, 4000);
+  const lasting_slots::Slots saved = savedSlots(inputs);
+  lasting_slots::Slots back;
+  std::string problem;
+  std::vector<std::string> refused;
+  ASSERT_TRUE(lasting_slots::read(lasting_slots::textOf(saved, kLevel), kLevel, back, problem, refused))
+      << problem;
+  EXPECT_TRUE(refused.empty());
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    SCOPED_TRACE("slot " + std::to_string(i + 1));
+    ASSERT_EQ(back[i].has_value(), saved[i].has_value());
+    if (!saved[i]) continue;
+    // The state exactly, its doubles to the last bit, as a restored one must be.
+    EXPECT_TRUE(back[i]->state == saved[i]->state);
+    EXPECT_EQ(back[i]->clock, saved[i]->clock);
+    EXPECT_EQ(back[i]->timeline.firstDifference(saved[i]->timeline), saved[i]->timeline.size());
+    EXPECT_EQ(back[i]->timeline.size(), saved[i]->timeline.size());
+    EXPECT_TRUE(back[i]->picture.sameAs(saved[i]->picture));
+  }
+  // The next game loads them and plays on as if it had never closed.
+  const std::vector<std::string> expected = straight(inputs);
+  Session next(inputs);
+  next.practice.restoreSlots(back);
+  next.frames(10);
+  next.frame({PracticeAction::Load3});
+  const long from = back[2]->state.pass;
+  EXPECT_EQ(next.practice.position(), from + 1);
+  next.frames(300);
+  for (long pass = from; pass < from + 300; ++pass)
+    ASSERT_EQ(next.lines[static_cast<std::size_t>(pass)], expected[static_cast<std::size_t>(pass)])
+        << "pass " << pass;
+}
+
+// A fall speed is a sum of steps: its last bit is the game's too.
+TEST(LastingSlots, DoublesComeBackToTheLastBit) {
+  for (const double speed : {0.1 + 0.2, 1.0 / 3.0, -7.450580596923828e-9, 1e300, 0.0}) {
+    rapidjson::StringBuffer text;
+    record_json::Writer out(text);
+    record_json::write(out, speed);
+    rapidjson::Document in;
+    in.Parse<rapidjson::kParseFullPrecisionFlag>(text.GetString());
+    double back = -1;
+    ASSERT_TRUE(record_json::read(in, back)) << text.GetString();
+    EXPECT_EQ(std::memcmp(&back, &speed, sizeof speed), 0) << text.GetString();
+  }
+}
+
+TEST(LastingSlots, ASlotOfAnotherVersionOrLevelIsRefusedByNameAndTheOthersLoad) {
+  const lasting_slots::Slots saved = savedSlots(testing_support::randomPlay(8, 3000));
+  const std::string text = lasting_slots::textOf(saved, kLevel);
+  // The version the slots were saved by, as this game writes it.
+  const std::size_t at = text.find("\"game\":\"") + 8;
+  const std::string version = text.substr(at, text.find('"', at) - at);
+  const std::string thisGame = ": not loaded (this is nupureo " + version + ")";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string level;
+    std::vector<std::string> refused;
+    bool thirdLoads;
+  };
+  const std::vector<Case> cases = {
+      {"another version, slot 1",
+       replaced(text, "\"game\":\"" + version, "\"game\":\"0.9.0"),
+       kLevel,
+       {"slot 1 was saved by nupureo 0.9.0" + thisGame},
+       true},
+      {"another level",
+       text,
+       "another digest",
+       {"slot 1 was saved by nupureo " + version + " on another level" + thisGame,
+        "slot 3 was saved by nupureo " + version + " on another level" + thisGame},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lasting_slots::Slots back;
+    std::string problem;
+    std::vector<std::string> refused;
+    ASSERT_TRUE(lasting_slots::read(c.text, c.level, back, problem, refused)) << problem;
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_FALSE(back[0].has_value());
+    EXPECT_EQ(back[2].has_value(), c.thirdLoads);
+  }
+}
+
+TEST(LastingSlots, ADamagedFileIsNamedAndLoadsNothing) {
+  const lasting_slots::Slots saved = savedSlots(testing_support::randomPlay(9, 3000));
+  const std::string text = lasting_slots::textOf(saved, kLevel);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{\"format\": 1, \"slots\": [", "is not JSON"},
+      {"[]", "is not JSON"},
+      {replaced(text, "{\"format\":1,", "{"), "is damaged (no format number)"},
+      {replaced(text, "{\"format\":1,", "{\"format\":2,"), "was written by a newer nupureo (format 2)"},
+      {replaced(text, "null,", ""), "is damaged (not four slots)"},
+      // A state whose inputs do not lead to it.
+      {replaced(text, "\"state\":{\"pass\":", "\"state\":{\"pass\":1"), "is damaged (slot 1)"},
+      {replaced(text, "\"picture\":[[", "\"picture\":[[99,"), "is damaged (slot 1)"},
+      {replaced(text, "\"timeline\":\"", "\"timeline\":\"x"), "is damaged (slot 1)"},
+  };
+  for (const auto& [damaged, said] : cases) {
+    SCOPED_TRACE(said);
+    lasting_slots::Slots back = saved;
+    std::string problem;
+    std::vector<std::string> refused;
+    EXPECT_FALSE(lasting_slots::read(damaged, kLevel, back, problem, refused));
+    EXPECT_EQ(problem, said);
+    // What was there before stays.
+    EXPECT_TRUE(back[2].has_value() && back[2]->state == saved[2]->state);
+  }
+}
+
+TEST(LastingSlots, TheFileIsKeptWholeAndADamagedOneIsPutAsideOnce) {
+  const lasting_slots::Slots saved = savedSlots(testing_support::randomPlay(10, 3000));
+  testing_support::TempDir dir;
+  const std::string folder = dir.path("data/level");
+  std::vector<std::string> said;
+  const auto sink = [&said](const std::string& line) { said.push_back(line); };
+  EXPECT_FALSE(lasting_slots::load(folder, kLevel, sink)[0].has_value());  // none yet
+  ASSERT_TRUE(lasting_slots::keep(folder, kLevel, saved, sink));
+  const lasting_slots::Slots back = lasting_slots::load(folder, kLevel, sink);
+  EXPECT_TRUE(back[0].has_value() && back[0]->state == saved[0]->state);
+  EXPECT_TRUE(said.empty());
+
+  const std::string path = lasting_slots::pathIn(folder);
+  const std::string damaged = testing_support::fileText(path).substr(0, 500);
+  testing_support::writeFile(path, damaged);
+  EXPECT_FALSE(lasting_slots::load(folder, kLevel, sink)[0].has_value());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("is not JSON: put aside as"), std::string::npos) << said[0];
+  EXPECT_EQ(testing_support::fileText(path + ".bad"), damaged);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  // A folder that cannot hold it: said, and play goes on with the slots in memory.
+  said.clear();
+  testing_support::writeFile(dir.path("file"), "");
+  EXPECT_FALSE(lasting_slots::keep(dir.path("file/level"), kLevel, saved, sink));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("the save states are kept only until the game closes"), std::string::npos);
 }
 
 }  // namespace
