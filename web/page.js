@@ -28,10 +28,10 @@
 // A parameter the game cannot play with is refused with a message in these
 // terms.
 //
-// The player's data (the personal bests, the editor's levels and their
-// recovery files) is in the game's folder /data, kept in the browser's
-// IndexedDB: read before the game starts, saved each time the game has
-// written there.
+// The player's data (the personal bests, the practice's save slots, the
+// editor's levels and their recovery files) is in the game's folder /data,
+// kept in the browser's IndexedDB: read before the game starts, saved each
+// time the game has written there.
 "use strict";
 
 (function () {
@@ -536,8 +536,9 @@
   // for the site) or when it could not be read, the game plays all the same
   // and its bests last until the page is closed; then nothing is saved, so
   // that what the browser holds is not replaced by this visit's alone.
+  const dataHeld = "the personal bests, the practice's save slots and the editor's levels";
   function keepData() {
-    const unkept = "nupureo: the personal bests and the editor's levels are kept only until the page is closed: ";
+    const unkept = `nupureo: ${dataHeld} are kept only until the page is closed: `;
     Module.FS_mkdir("/data");
     if (typeof indexedDB !== "object" || indexedDB === null) {
       console.error(unkept + "this browser gives the page no IndexedDB (is storage turned off for the site?)");
@@ -576,8 +577,7 @@
       }
       if (error && !saveFailed)
         console.error(`nupureo: the game's files in /data could not be saved in the browser's IndexedDB (${error}): ` +
-                      "the personal bests and the editor's levels are kept until the page is closed; the next " +
-                      "write is tried again");
+                      `${dataHeld} are kept until the page is closed; the next write is tried again`);
       saveFailed = !!error;
       const waiting = whenNoneDue;
       whenNoneDue = [];
