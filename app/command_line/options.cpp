@@ -136,18 +136,14 @@ struct OptionText {
   std::string scale, lang;
 };
 
-// What --help says of --clip: the formats this build makes.
-std::string clipHelp() {
-  const std::string formats = clip::builtFormats();
-  const std::string made =
-      formats.empty() ? ", which this build cannot make (the Windows build has no WebP or GIF library; make "
-                        "clips with the Linux game or in the page)"
-                      : ": " + formats + " as its name ends";
-  return "render the input script RECORDING without a window to OUT, a looping animated picture" + made +
-         "; each pass's picture as --screenshot saves it, 60 a second of game time (a GIF's 50), a still one "
-         "shown longer; the same recording and options give the same bytes; with --level, --lang, --scale N, "
-         "--from, --to, --with-timer, --with-input";
-}
+// What --help says of --clip, the same in every build (the Windows one makes
+// no clips, and says so when asked for one).
+constexpr const char* kClipHelp =
+    "render the input script RECORDING without a window to OUT, a looping animated WebP (.webp) or GIF "
+    "(.gif) as its name ends (not in the Windows build, which has neither library); each pass's picture as "
+    "--screenshot saves it, 60 a second of game time (a GIF's 50), a still one shown longer; the same "
+    "recording and options give the same bytes; with --level, --lang, --scale N, --from, --to, --with-timer, "
+    "--with-input";
 
 // Every option, with its --help line, in the order --help lists them.
 void declareOptions(CLI::App& app, Options& options, OptionText& text) {
@@ -197,7 +193,7 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
                  "repeated")
       ->type_name("N:FILE.png")
       ->take_all();
-  CLI::Option* clipOption = app.add_option("--clip", text.clip, clipHelp())
+  CLI::Option* clipOption = app.add_option("--clip", text.clip, kClipHelp)
                                 ->type_name("RECORDING OUT")
                                 ->expected(2)
                                 ->allow_extra_args(false);
