@@ -5,10 +5,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/outputs/clip_encoder.h"
@@ -199,6 +204,33 @@ TEST(Clip, RefusalsSayWhyAndWriteNothing) {
   EXPECT_NE(piped.err.find("'kept.webp': not written: the run ended after"), std::string::npos) << piped.err;
   EXPECT_EQ(fileText(dir.path("kept.webp")), "the user's own");
   chmod(dir.path("locked").c_str(), 0755);
+}
+
+// A clip stopped before its end is not written: the file there stays as it was.
+TEST(Clip, AStoppedClipLeavesTheFileAsItWas) {
+  TempDir dir;
+  {
+    // Walking and jumping for ten minutes of the game.
+    std::ofstream long_(dir.path("long.txt"));
+    long_ << "2 - 0 0 0\n1 enter 0 0 0\n";
+    for (int i = 0; i < 600; ++i) long_ << "50 d 320 240 0\n10 d+space 320 240 0\n";
+  }
+  testing_support::writeFile(dir.path("kept.gif"), "the user's own");
+  const int pid = testing_support::startGame({"--clip", "long.txt", "kept.gif"}, inFolder(dir.path()),
+                                             dir.path("out"), dir.path("err"));
+  // Stopped once it has said how far it has come.
+  for (int i = 0; i < 3000 && fileText(dir.path("err")).find(" passes\n") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << fileText(dir.path("err"));
+  EXPECT_NE(fileText(dir.path("err")).find("'kept.gif': not written: the run was stopped"), std::string::npos)
+      << fileText(dir.path("err"));
+  EXPECT_EQ(fileText(dir.path("kept.gif")), "the user's own");
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path() << " left behind";
 }
 
 }  // namespace
