@@ -8,6 +8,7 @@
 // the name of a file in the game's folders; --page-editor is ?edit=1, the
 // editor on a level's file of its own in /data, which the page keeps.
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "app/levels/level_file.h"
 #include "app/levels/share_code.h"
 #include "app/run/run.h"
+#include "game/texts.h"
 #include "platform/os/file_bytes.h"
 #include "platform/os/file_kind.h"
 #include "platform/os/player_folder.h"
@@ -40,10 +42,17 @@ namespace {
 constexpr double kUnpacedFrameMs = 12;
 
 std::optional<Run> session;
+Options played;  // the run's options, for "save a clip"
 platform::PassGate gate;
 bool unpaced = false;
 bool editing = false;   // ?edit=1: the run is the editor
 long editorFrames = 0;  // the editor's, which are no passes of a game
+
+// Where the page keeps the input of the player's own play, every pass, for
+// "save a clip" (web/clip.js): a recording, as --record writes it.
+constexpr char kOwnRecording[] = "/tmp/nupureo-run.txt";
+// A clip of one's own play: its last ten seconds.
+constexpr long kClipPasses = 10 * 60;
 
 void end(int code) {
   web::stopFrames();
@@ -139,6 +148,21 @@ extern "C" int nupureo_edits_unsaved() {
   return session && session->unsavedEdits() ? 1 : 0;
 }
 
+// "save a clip": the recording to render (the one watched, whole, or the
+// player's own, its last ten seconds) and the options that make its picture
+// the page's, one a line, for the clip maker (web/clip_main.cpp).
+extern "C" const char* nupureo_clip_source() {
+  static std::string said;
+  const bool watching = !played.replay.empty();
+  said = (watching ? played.replay : std::string(kOwnRecording)) + "\n";
+  if (!watching) said += "--last=" + std::to_string(kClipPasses) + "\n";
+  if (!played.level.empty() && session) said += "--level=" + level_file::shareCodeOf(session->level()) + "\n";
+  said += played.language == texts::Language::English ? "--lang=en\n" : "--lang=ja\n";
+  if (played.timer) said += "--with-timer\n";
+  if (played.showInput) said += "--with-input\n";
+  return said.c_str();
+}
+
 // The share code of the level file the page was given at `path` (dropped on
 // it or picked), for the address the page reloads with; "" when it is not a
 // level, with the game's one line about it, naming it `name`, on stderr.
@@ -201,7 +225,13 @@ int main(int argc, char** argv) {
       edited = "--edit=" + path;
       args.push_back(edited.data());
     }
-    Options options;
+    // The player's own play is recorded, every pass, for "save a clip";
+    // the editor's is no play of a game.
+    std::string record = std::string("--record=") + kOwnRecording;
+    if (!editing && std::none_of(given.begin(), given.end(),
+                                 [](const std::string& arg) { return arg.starts_with("--replay"); }))
+      args.push_back(record.data());
+    Options& options = played;
     if (const int code = parseOptions(static_cast<int>(args.size()), args.data(), options); code >= 0) {
       web::ended(code);
       return code;

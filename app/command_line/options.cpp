@@ -1,6 +1,7 @@
 #include "app/command_line/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -8,10 +9,12 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/command_line/help_format.h"
 #include "app/command_line/help_keys.h"
+#include "app/outputs/clip_encoder.h"
 #include "platform/pure/exit_codes.h"
 #include "platform/pure/quote.h"
 
@@ -82,6 +85,8 @@ std::string helpFooter() {
          item("nupureo --practice --stage 3", "practise stage 3, with the timer and the practice keys") +
          item("nupureo --write-settings",
               "write the settings file with its defaults, to choose other keys and buttons there") +
+         item("nupureo --clip run.txt run.webp",
+              "render the input script run.txt to an animated WebP that any browser plays") +
          item("nupureo --headless --replay run.txt --trace trace.jsonl --trace-draws",
               "play the input script run.txt without a window and write the game's state and drawing "
               "after every pass to trace.jsonl") +
@@ -127,8 +132,18 @@ bool endsInPng(const std::string& path) {
 // What some options give as text, read into the options once it is checked.
 struct OptionText {
   std::vector<std::string> shots;
+  std::vector<std::string> clip;  // RECORDING OUT
   std::string scale, lang;
 };
+
+// What --help says of --clip, the same in every build (the Windows one makes
+// no clips, and says so when asked for one).
+constexpr const char* kClipHelp =
+    "render the input script RECORDING without a window to OUT, a looping animated WebP (.webp) or GIF "
+    "(.gif) as its name ends (not in the Windows build, which has neither library); each pass's picture as "
+    "--screenshot saves it, 60 a second of game time (a GIF's 50), a still one shown longer; the same "
+    "recording and options give the same bytes; with --level, --lang, --scale N, --from, --to, --with-timer, "
+    "--with-input";
 
 // Every option, with its --help line, in the order --help lists them.
 void declareOptions(CLI::App& app, Options& options, OptionText& text) {
@@ -178,9 +193,29 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
                  "repeated")
       ->type_name("N:FILE.png")
       ->take_all();
+  CLI::Option* clipOption = app.add_option("--clip", text.clip, kClipHelp)
+                                ->type_name("RECORDING OUT")
+                                ->expected(2)
+                                ->allow_extra_args(false);
+  app.add_option("--from", options.clipFrom,
+                 "with --clip: the clip starts at pass N (0, the first, by default)")
+      ->type_name("N")
+      ->needs(clipOption);
+  app.add_option("--to", options.clipTo,
+                 "with --clip: the clip ends with pass N (the recording's last by default)")
+      ->type_name("N")
+      ->needs(clipOption);
+  app.add_flag("--with-timer", options.timer,
+               "with --clip: draw the speedrun timer over the game as --timer does, without personal bests")
+      ->needs(clipOption);
+  app.add_flag(
+         "--with-input", options.showInput,
+         "with --clip: draw the keys, buttons, cursor and pass number over the game as --show-input does")
+      ->needs(clipOption);
   app.add_option("--scale", text.scale,
                  "open the window N times 640x480 (N from 1 to 8), or auto: the largest that fits the "
-                 "desktop; the picture is scaled in whole steps, crisp (not with --headless)")
+                 "desktop; the picture is scaled in whole steps, crisp (not with --headless); with --clip, "
+                 "the clip's size (1 to 8)")
       ->type_name("N|auto")
       ->excludes(app.get_option("--headless"));
   app.add_flag("--fullscreen", options.fullscreen,
@@ -330,6 +365,56 @@ int readScreenshots(const OptionText& text, Options& options) {
   return -1;
 }
 
+// --clip's values, and what it is not given with.
+int readClip(const CLI::App& app, const OptionText& text, Options& options) {
+  if (app.count("--clip") == 0) return -1;
+  options.clipRecording = text.clip.at(0);
+  options.clip = text.clip.at(1);
+  if (options.clipRecording.empty() || options.clip.empty()) {
+    std::cerr << "nupureo: --clip needs a recording and a file to write, not an empty name\n";
+    return exit_codes::kUsage;
+  }
+  for (const char* other :
+       {"--replay", "--verify", "--edit", "--headless", "--record", "--practice", "--timer", "--show-input",
+        "--ghost", "--fullscreen", "--settings", "--write-settings", "--share-code"}) {
+    if (app.count(other) == 0) continue;
+    std::cerr << "nupureo: --clip renders its recording without a window: not with " << other
+              << " (--with-timer and --with-input draw the timer and the inputs in the clip)\n";
+    return exit_codes::kUsage;
+  }
+  const std::optional<clip::Format> format = clip::formatOf(options.clip);
+  if (!format) {
+    std::cerr << "nupureo: --clip " << quote::path(options.clip)
+              << ": a clip is an animated WebP or a GIF; its name must end in .webp or .gif\n";
+    return exit_codes::kUsage;
+  }
+  if (!clip::built(*format)) {
+    const std::string formats = clip::builtFormats();
+    std::cerr << "nupureo: --clip " << quote::path(options.clip) << ": this build of nupureo makes no "
+              << clip::nameOf(*format) << " clip"
+              << (formats.empty()
+                      ? " nor any other (the Windows build has no WebP or GIF library): make it with "
+                        "the Linux game or in the page\n"
+                      : "; it makes " + formats + "\n");
+    return exit_codes::kUsage;
+  }
+  if (options.clipFrom < 0 || (app.count("--to") > 0 && options.clipTo < 0)) {
+    std::cerr << "nupureo: --from and --to take pass numbers from 0, not "
+              << std::min(options.clipFrom, options.clipTo) << "\n";
+    return exit_codes::kUsage;
+  }
+  if (options.clipTo >= 0 && options.clipTo < options.clipFrom) {
+    std::cerr << "nupureo: --from " << options.clipFrom << " is after --to " << options.clipTo
+              << ": the clip would hold no pass\n";
+    return exit_codes::kUsage;
+  }
+  if (options.scaleGiven && options.scale == 0) {
+    std::cerr << "nupureo: --scale with --clip takes a whole number from 1 to 8, not auto\n";
+    return exit_codes::kUsage;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int parseOptions(int argc, char** argv, Options& options, const char* languageVariable) {
@@ -352,5 +437,6 @@ int parseOptions(int argc, char** argv, Options& options, const char* languageVa
   // One message at most: the first step that refuses ends it.
   if (const int code = refuseEmptyNames(app, options); code >= 0) return code;
   if (const int code = checkValues(app, options, text, languageVariable); code >= 0) return code;
+  if (const int code = readClip(app, text, options); code >= 0) return code;
   return readScreenshots(text, options);
 }

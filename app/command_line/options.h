@@ -21,7 +21,12 @@ struct Options {
   int scale = 1;  // the window's scale; 0 = the largest that fits the desktop
   bool fullscreen = false;
   std::vector<std::pair<long, std::string>> screenshots;  // pass, PNG file
-  texts::Language language = texts::Language::Japanese;   // of the title and the help
+  // --clip: a recording rendered without a window to an animated picture
+  // (clip, a .webp or .gif file) of the passes from clipFrom to clipTo
+  // (-1: the recording's last), each pixel scale pixels wide.
+  std::string clipRecording, clip;
+  long clipFrom = 0, clipTo = -1;
+  texts::Language language = texts::Language::Japanese;  // of the title and the help
   // Which of the three the command line chose itself (the language also by
   // NUPUREO_LANG): the settings file decides the others.
   bool scaleGiven = false;
@@ -37,8 +42,8 @@ struct Options {
   bool practice = false;
   int stage = 1;            // with practice: the stage to start at
   int rewindPauseMs = 500;  // with practice: how long the picture stands after a rewind
-  bool timer = false;       // the speedrun timer with its splits (on with practice)
-  bool showInput = false;   // keys, buttons, the cursor's place and the pass number
+  bool timer = false;       // the speedrun timer with its splits (on with practice; a clip's: --with-timer)
+  bool showInput = false;   // keys, buttons, the cursor's place and the pass number (--with-input)
   bool ghost = false;       // the personal best's run, drawn faintly
   // Whether anything of the practice mode or its overlays is asked for.
   bool overlays() const { return practice || timer || showInput || ghost; }

@@ -101,6 +101,8 @@ std::string check(const Options& options, const std::string& imageRoot) {
     outputs.push_back({"--trace " + quote::path(options.trace), options.trace, identify(options.trace)});
   if (!options.record.empty())
     outputs.push_back({"--record " + quote::path(options.record), options.record, identify(options.record)});
+  if (!options.clip.empty())
+    outputs.push_back({"--clip " + quote::path(options.clip), options.clip, identify(options.clip), true});
   for (const auto& [pass, path] : options.screenshots)
     outputs.push_back(
         {"--screenshot " + quote::path(std::to_string(pass) + ":" + path), path, identify(path), true});

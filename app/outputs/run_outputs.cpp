@@ -21,7 +21,10 @@ void RunOutputs::report(const OutputFile& file) {
   std::cerr << "nupureo: " << file.error() << "\n";
 }
 
-int RunOutputs::open() {
+int RunOutputs::open(long recordingPasses) {
+  if (!options_.clip.empty())
+    clip_.emplace(ClipFile::Shape{options_.clip, options_.clipFrom, options_.clipTo, options_.scale},
+                  recordingPasses);
   // Every lock is held before anything is emptied: a second nupureo writing
   // the same file is refused and the first keeps its data.
   for (auto [path, file] : {std::pair{&options_.trace, &trace_}, std::pair{&options_.record, &record_}}) {
@@ -74,6 +77,13 @@ bool RunOutputs::takeScreenshots(long pass, platform::SdlHost& host) {
   return true;
 }
 
+bool RunOutputs::takeClip(long pass, platform::SdlHost& host, bool withOverlay) {
+  if (clip_->take(pass, host.readPixels(withOverlay))) return true;
+  std::cerr << "nupureo: " << clip_->error() << "\n";
+  failed_ = true;
+  return false;
+}
+
 int RunOutputs::finish(long passes, int signal) {
   for (OutputFile* file : {&trace_, &record_})
     if (file->isOpen() && !file->close()) report(*file);
@@ -81,6 +91,13 @@ int RunOutputs::finish(long passes, int signal) {
   if (record_.failed()) report(record_);
   if (failed_) return exit_codes::kOutputFailed;
   bool missed = false;
+  if (clip_ && signal != 0) {
+    std::cerr << "nupureo: " << quote::path(options_.clip) << ": not written: the run was stopped\n";
+  } else if (clip_ && !clip_->finish(passes)) {
+    // No message when a stop request called the writing off: the exit code says it.
+    if (!clip_->error().empty()) std::cerr << "nupureo: " << clip_->error() << "\n";
+    missed = true;
+  }
   for (std::size_t i = 0; i < options_.screenshots.size(); ++i) {
     if (taken_[i]) continue;
     const auto& [at, path] = options_.screenshots[i];

@@ -42,6 +42,11 @@ int run(const Options& given) {
     options.replay = given.verify;
     options.headless = true;
   }
+  if (!given.clip.empty()) {
+    // A replay without a window, its pictures kept.
+    options.replay = given.clipRecording;
+    options.headless = true;
+  }
   Settings settings;
   if (!options.headless) {
     const std::string path = given.settings.empty() ? defaultSettingsPath() : given.settings;

@@ -108,6 +108,9 @@ struct Run::State {
   void offerFinishedRun();
   // --verify's answer, on standard output, and its exit code.
   int verdict() const;
+  // Why --clip's passes are not in its recording, or "" (a pipe's are not
+  // known before it is played: the run finds out).
+  std::string clipRange() const;
 
  private:
   int endHost(int code) {
@@ -155,12 +158,23 @@ int Run::State::checkWhatTheOptionsName() {
       if (platform::stopRequest() != 0) return exit_codes::stoppedBy(platform::stopRequest());
       return usageError(error);
     }
+    if (const std::string range = clipRange(); !range.empty()) return usageError(range);
   }
   // The outputs are only looked at here; they are created once the game has started.
   imageFolders = image_folders::candidates();
   imageRoot = image_folders::chosen(imageFolders);
   if (std::string error = output_checks::check(options, imageRoot); !error.empty()) return usageError(error);
   return -1;
+}
+
+std::string Run::State::clipRange() const {
+  const std::optional<long> passes = replay->passes();
+  if (options.clip.empty() || !passes) return {};
+  const long last = options.clipTo >= 0 ? options.clipTo : options.clipFrom;
+  if (last < *passes) return {};
+  return std::string(options.clipTo >= 0 ? "--to " : "--from ") + std::to_string(last) + ": the recording " +
+         quote::path(options.replay) + " holds " + std::to_string(*passes) + " passes, " +
+         (*passes == 0 ? "none to show" : "0 to " + std::to_string(*passes - 1));
 }
 
 int Run::State::startHost() {
@@ -205,7 +219,8 @@ int Run::State::openOutputs() {
   // Every start-up check has passed: only now are the outputs created or emptied.
   RunOutputs& opened = outputs.emplace(options);
   if (stop_signals::received() != 0) return endHost(exit_codes::stoppedBy(stop_signals::received()));
-  if (const int code = opened.open(); code >= 0) return endHost(code);
+  const long recorded = replay && replay->passes() ? *replay->passes() : -1;
+  if (const int code = opened.open(recorded); code >= 0) return endHost(code);
   return -1;
 }
 
@@ -285,8 +300,9 @@ int Run::State::startOverlays() {
     std::cerr << "\n";
     return exit_codes::kUsage;
   }
-  // The personal bests beside the timer, and the best run for the ghost.
-  if (options.timer || options.ghost) {
+  // The personal bests beside the timer, and the best run for the ghost; a
+  // clip is the same on every machine, its timer beside no one's bests.
+  if ((options.timer || options.ghost) && options.clip.empty()) {
     bests.emplace(
         player_data::folderFor(player_data::dataFolder(), ownLevel ? level_file::digestOf(level) : ""),
         sayLine);
@@ -393,6 +409,9 @@ bool Run::practiseStep() {
     s.slotsKept = kept;
   }
   drawOverlays();
+  // A clip's picture has what is drawn over the game, as the window shows it.
+  if (frame.ran >= 0 && s.outputs->clipDue(frame.ran))
+    s.writing = s.outputs->takeClip(frame.ran, s.host, true) && s.writing;
   return true;
 }
 
@@ -418,9 +437,10 @@ bool Run::step() {
   if (!s.running || !s.writing || stop_signals::received() != 0) return false;
   if (s.practice) return practiseStep();
   const long pass = s.loop->passes();
-  s.host.setRasterising(s.window || s.outputs->screenshotDue(pass));
+  s.host.setRasterising(s.window || s.outputs->screenshotDue(pass) || s.outputs->clipDue(pass));
   if (!s.loop->runPass()) return false;
   s.writing = s.writePass(pass);
+  if (s.outputs->clipDue(pass)) s.writing = s.outputs->takeClip(pass, s.host, false) && s.writing;
   if (s.drawLog) s.drawLog->clear();
   return true;
 }

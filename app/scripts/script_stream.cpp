@@ -69,9 +69,11 @@ void Stream::expectLevel(const std::string& digest, bool given) {
 
 bool Stream::check(std::string& error) {
   if (!seekable_) return true;
-  while (readPiece()) {
-  }
+  long passes = 0;
+  while (readPiece())
+    for (const Line& line : ready_) passes += line.passes;
   error = error_;
+  if (error.empty()) passes_ = passes;
   // Played from the start again.
   parser_.emplace(path_);
   if (level_) parser_->expectLevel(level_->first, level_->second);

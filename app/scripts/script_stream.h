@@ -29,6 +29,9 @@ class Stream : public platform::InputSource {
   // malformed line is refused before anything is written; a pipe cannot be,
   // and its first malformed line ends the run (error()). false with error.
   bool check(std::string& error);
+  // How many passes the script holds, once check() has read it through (a
+  // file's; a pipe's is not known before it is played).
+  std::optional<long> passes() const { return passes_; }
   // false at the end of the script, at a malformed line or when it cannot be
   // read (error() says which), or when a stop request came while waiting.
   bool next(platform::PassInput& input) override;
@@ -55,6 +58,7 @@ class Stream : public platform::InputSource {
   long used_ = 0;            // passes already taken from it
   std::string error_;
   std::optional<std::pair<std::string, bool>> level_;  // as expectLevel() was told
+  std::optional<long> passes_;
 };
 
 // Reads and parses a whole file, or a pipe, piece by piece; error names the

@@ -11,7 +11,7 @@ enum Code : int {
   kDone = 0,          // the window was closed or the replay ended
   kCannotStart = 1,   // an image missing, no font, no display
   kUsage = 2,         // a bad command line, input script or output: nothing was written
-  kOutputFailed = 3,  // an output could not be written, or a screenshot's pass never came
+  kOutputFailed = 3,  // an output could not be written, or a screenshot's or clip's pass never came
   kDisplayLost = 4,   // the display went away during the game
   kNotCleared = 5,    // --verify: the recording is no clean clear of the level
   kUnexpected = 70,   // EX_SOFTWARE from <sysexits.h>: memory ran out, say
@@ -38,7 +38,7 @@ inline constexpr std::array<Meaning, 8> kMeanings{{
      "or is being written by another nupureo"},
     {"3",
      "an output could not be written (disk full, closed pipe; --help and --version too) or a screenshot's "
-     "pass was never reached"},
+     "or a clip's pass was never reached"},
     {"4", "the display went away during the game"},
     {"5",
      "--verify: the recording does not clear the level cleanly (it does not reach the goal, a practice tool "

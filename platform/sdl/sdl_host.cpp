@@ -42,6 +42,7 @@ struct SdlHost::Impl {
   PracticeRoute practice;
   EditorRoute editor;
   long framesShown = 0;
+  bool overlayDrawn = false;  // headless: the overlay is on the back buffer
 
   Impl(Kind k, WindowShape s) : kind(k), shape(s) {}
   bool pumpWindow();
@@ -82,7 +83,13 @@ void SdlHost::Impl::presentWindow() {
 }
 
 SDL_Renderer* SdlHost::Impl::shot(bool withOverlay) {
-  if (kind == Kind::Window) picture.render(screen, canvas, withOverlay);
+  if (kind == Kind::Window) {
+    picture.render(screen, canvas, withOverlay);
+  } else if (withOverlay && !overlayDrawn) {
+    // Over the game's picture, once: the pass's screenshots were taken before.
+    picture.drawOverlay(canvas);
+    overlayDrawn = true;
+  }
   return screen.renderer;
 }
 
@@ -231,9 +238,9 @@ InputSource& SdlHost::liveInput() {
   return impl_->live;
 }
 
-std::vector<std::uint32_t> SdlHost::readPixels() {
+std::vector<std::uint32_t> SdlHost::readPixels(bool withOverlay) {
   if (!impl_->started) return {};
-  return readPicture(impl_->shot(false));
+  return readPicture(impl_->shot(withOverlay));
 }
 
 bool SdlHost::saveScreenshot(const std::string& pngPath, std::string& error) {
@@ -314,6 +321,10 @@ void SdlHost::clear() {
   Impl& p = *impl_;
   if (!p.started) return;
   // Headless runs that need no pixels skip the clear with the drawing.
+  if (p.kind == Kind::Headless) {
+    p.picture.clear();
+    p.overlayDrawn = false;
+  }
   if (p.kind == Kind::Headless && !p.canvas.rasterising()) return;
   if (p.kind == Kind::Window) {
     // The window's picture is drawn at present time, from the pass's calls.

@@ -81,6 +81,7 @@ class SdlHost final : public Host {
   // What is drawn over the game's picture in the window (a timer, the
   // inputs, a ghost): shown, and saved by the screenshot key, but never in
   // a --screenshot, which is the game's picture. Cleared with the frame.
+  // Headless, it is drawn only for readPixels(true).
   Canvas& overlay();
 
   // Writes the game's picture as it stands now as a PNG (the overlay left
@@ -88,8 +89,9 @@ class SdlHost final : public Host {
   bool saveScreenshot(const std::string& pngPath, std::string& error);
   // The same PNG, made in memory. false + message on failure.
   bool screenshotPng(std::string& png, std::string& error);
-  // The back buffer's pixels, 640*480 values 0xRRGGBB, row by row.
-  std::vector<std::uint32_t> readPixels();
+  // The back buffer's pixels, 640*480 values 0xRRGGBB, row by row: the
+  // game's picture, or with what is drawn over it (headless too, for a clip).
+  std::vector<std::uint32_t> readPixels(bool withOverlay = false);
 
   // How many pictures the window has shown: a pass that draws what the one
   // before drew shows none.

@@ -28,6 +28,9 @@ class WindowPicture {
   // Draws this pass's layers, the overlay only when asked, on the screen's
   // render target through `canvas`; once, however often it is asked.
   void render(SdlScreen& screen, Canvas& canvas, bool withOverlay);
+  // Draws this pass's overlay alone through `canvas` (an off-screen
+  // picture's, over the game's drawn there).
+  void drawOverlay(Canvas& canvas) const { overlay_.drawOn(canvas); }
   // Shows the picture rendered; it is then the one on the screen.
   void show(SdlScreen& screen);
 

@@ -24,12 +24,19 @@ rapidjson=1.1.0
 # Debian repacked zlib's release without its contributed code and names the
 # result so: its source package's upstream version.
 zlib=1.2.13.dfsg
+# The page's clip maker's encoder, built apart from the libraries above.
+webp=1.2.4
 
 # One line a library: the folder it is unpacked into, its source package and
 # its upstream version. With "windows", those the Windows build makes: Debian
 # builds zlib for mingw-w64 itself (libz-mingw-w64-dev); the page builds it
-# from this list.
+# from this list. With "clip", the one the page's clip maker adds (libwebp),
+# in a folder of its own.
 deb_source_list() {
+  if [ "${1:-}" = clip ]; then
+    echo "webp libwebp $webp"
+    return
+  fi
   if [ "${1:-}" != windows ]; then
     echo "zlib zlib $zlib"
   fi

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 
@@ -67,6 +68,19 @@ TEST(Screenshots, ALevelOfOnesOwnLooksAsCommitted) {
   const std::vector<Uint32> now = pixelsOf(dir.path("level.png"));
   ASSERT_EQ(committed.size(), 640u * 480u);
   EXPECT_TRUE(now == committed) << "docs/level.png differs from the level's picture now";
+}
+
+// And docs/clip.webp, the README's clip of stage 1, byte for byte: the same
+// recording gives the same clip.
+TEST(Screenshots, TheReadmesClipIsWhatTheRecordingGives) {
+  TempDir dir;
+  const std::string source = NUPUREO_SOURCE_DIR;
+  const auto run = testing_support::runGame(
+      {"--clip", source + "/tests/replays/clear.txt", dir.path("clip.webp"), "--from", "100", "--to", "399"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(testing_support::fileText(dir.path("clip.webp")) ==
+              testing_support::fileText(source + "/docs/clip.webp"))
+      << "docs/clip.webp differs from the clip of its passes now (scripts/screenshots makes it)";
 }
 
 }  // namespace

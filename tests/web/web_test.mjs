@@ -28,6 +28,9 @@
 //   gamepad   a controller through the browser's Gamepad API (a pad the test
 //             gives navigator.getGamepads) starts, walks, jumps, moves the
 //             cursor by its speed each pass and places a green block
+//   clip      "save a clip" downloads the whole recording watched as the
+//             desktop's --clip makes it, byte for byte, and the last ten
+//             seconds of one's own play; each decodes in the browser
 //
 // Prints what it checked; exits 1 with the reasons on a failure.
 import { spawnSync } from "node:child_process";
@@ -1179,9 +1182,104 @@ const cases = {
     });
   },
 
+  async clip() {
+    const replay = join(opts.replays, "clear.txt");
+    const desktopClip = join(opts.work, "clear.webp");
+    const made = game(["--clip", replay, desktopClip]);
+    if (made.status !== 0) throw new Error(`${opts.game} --clip: exit ${made.status}\n${made.stderr}`);
+    const last = 1016;  // the play-through's last pass, as the desktop shows it
+    desktop(["--replay", replay, "--screenshot", `${last}:${join(opts.work, "last.png")}`]);
+    const downloads = join(opts.work, "downloads");
+    mkdirSync(downloads, { recursive: true });
+    // Presses the button; the file downloaded, once the page says it is saved.
+    const save = async (page, name) => {
+      for (const file of readdirSync(downloads)) writeFileSync(join(downloads, file), "");
+      await page.click("#save-clip");
+      const ended = await page.waitForFunction(() => window.nupureo.clip, { timeout: 300_000 }).then(() => true, () => false);
+      if (!check(ended, `${name}: "save a clip" made no clip in five minutes`)) return null;
+      const clip = await page.evaluate(() => window.nupureo.clip);
+      if (!check(!clip.error, `${name}: "save a clip" failed: ${clip.error}`)) return null;
+      const file = join(downloads, clip.name);
+      for (let i = 0; i < 100 && !(statSync(file, { throwIfNoEntry: false })?.size === clip.size); ++i)
+        await new Promise((wait) => setTimeout(wait, 100));
+      if (!check(statSync(file, { throwIfNoEntry: false })?.size === clip.size, `${name}: no ${clip.name} was downloaded`))
+        return null;
+      return readFileSync(file);
+    };
+    // The clip decoded by the browser itself: its pictures, how long it
+    // lasts, and the last picture's pixels (RGBA).
+    const decode = (page, bytes) => page.evaluate(async (base64) => {
+      const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const decoder = new ImageDecoder({ data, type: "image/webp" });
+      await decoder.tracks.ready;
+      const frames = decoder.tracks.selectedTrack.frameCount;
+      let ms = 0, width = 0, rgba = null;
+      for (let i = 0; i < frames; ++i) {
+        const { image } = await decoder.decode({ frameIndex: i });
+        ms += image.duration / 1000;
+        width = image.displayWidth;
+        if (i === frames - 1) {
+          const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+          const context = canvas.getContext("2d");
+          context.drawImage(image, 0, 0);
+          const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+          let text = "";
+          for (let p = 0; p < pixels.length; p += 8192) text += String.fromCharCode(...pixels.subarray(p, p + 8192));
+          rgba = btoa(text);
+        }
+        image.close();
+      }
+      return { frames, ms, width, rgba };
+    }, bytes.toString("base64"));
+    await withBrowser(async (browser, base) => {
+      const cdp = await browser.target().createCDPSession();
+      await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+      // Watching: the whole recording.
+      const watched = await openPage(browser, `${base}?replay=replays/clear.txt&unpaced=1`);
+      check((await replayEnds(watched.page)) === 0, "the page's play-through did not end well");
+      const bytes = await save(watched.page, "watching clear.txt");
+      if (bytes) {
+        const same = bytes.equals(readFileSync(desktopClip));
+        check(same, `the page's clip of clear.txt (${bytes.length} bytes) is not the desktop's --clip of it ` +
+                    `(${statSync(desktopClip).size} bytes)`);
+        const clip = await decode(watched.page, bytes);
+        const reference = ppmPixels(join(opts.work, "last.png"));
+        const web = Buffer.from(clip.rgba, "base64");
+        let differing = 0;
+        for (let i = 0; i < 640 * 480; ++i)
+          for (let c = 0; c < 3; ++c) differing += web[i * 4 + c] !== reference[i * 3 + c] ? 1 : 0;
+        check(clip.width === 640 && Math.abs(clip.ms - 16950) < 1,
+              `the clip of clear.txt decodes to ${clip.width} pixels wide, ${clip.ms} ms, not 640 and 16950`);
+        check(differing === 0, `the clip's last picture differs from the desktop's screenshot of pass ${last} in ${differing} values`);
+        if (same && differing === 0)
+          console.log(`watching clear.txt: the clip, ${bytes.length} bytes, is the desktop's --clip byte for byte; ` +
+                      `${clip.frames} pictures, ${clip.ms} ms, the last the desktop's screenshot`);
+      }
+      check(watched.errors.length === 0, `watching: ${watched.errors.join(" ")}`);
+      await watched.page.close();
+      // Playing: the last ten seconds, while the game goes on.
+      const { page, errors } = await openPage(browser, `${base}?trace=1`);
+      await page.waitForFunction(() => window.nupureo.trace.length > 0, { timeout: 30_000 });
+      await page.keyboard.press("Enter");
+      await page.keyboard.down("d");
+      await page.waitForFunction(() => window.nupureo.trace.length > 700, { timeout: 60_000 });
+      const own = await save(page, "playing");
+      await page.keyboard.up("d");
+      if (own) {
+        const clip = await decode(page, own);
+        const passes = await page.evaluate(() => window.nupureo.trace.length);
+        check(clip.width === 640 && Math.abs(clip.ms - 10_000) < 1,
+              `the clip of one's own play decodes to ${clip.width} pixels wide, ${clip.ms} ms, not 640 and 10 000`);
+        check(passes > 700, "the game stood still while the clip was made");
+        console.log(`playing: the last ten seconds, ${own.length} bytes, ${clip.frames} pictures, ${clip.ms} ms`);
+      }
+      check(errors.length === 0, `playing: ${errors.join(" ")}`);
+    });
+  },
+
   async licences() {
     const libraries = ["libsdl2", "freetype", "harfbuzz", "libsdl2-ttf", "libsdl2-image", "cli11", "nlohmann-json3",
-                       "rapidjson", "tomlplusplus", "zlib"];
+                       "rapidjson", "tomlplusplus", "zlib", "libwebp"];
     const server = await serve();
     try {
       const response = await fetch(`http://127.0.0.1:${server.address().port}/THIRD-PARTY-LICENSES.txt`);
@@ -1205,6 +1303,10 @@ const cases = {
     }
     const font = statSync(join(opts.web, "nupureo-gothic.ttf")).size;
     console.log(`download without the font: ${total} bytes; font: ${font} bytes`);
+    // The clip maker comes only when "save a clip" is pressed.
+    let clip = 0;
+    for (const name of readdirSync(join(opts.web, "clip"))) clip += statSync(join(opts.web, "clip", name)).size;
+    console.log(`the clip maker (clip/, fetched when "save a clip" is pressed): ${clip} bytes`);
     // 2 MB since the level editor became part of the page (?edit=1): it was
     // 1.75 MB, which the page with the editor outgrew (docs/performance.md).
     check(total <= 2_000_000, `the download is ${total} bytes, more than 2 MB (2 000 000 bytes)`);

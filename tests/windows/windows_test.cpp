@@ -385,6 +385,19 @@ TEST_F(WindowsBuild, HelpAndVersionArePrinted) {
   }
 }
 
+// The .exe has no clip encoder (no mingw-w64 libwebp, giflib or
+// libimagequant): --clip is refused as a bad command line, saying so, and
+// writes nothing.
+TEST_F(WindowsBuild, MakesNoClipsAndSaysSo) {
+  // Names from the source folder: Windows' CLI11 takes "/x" for an option.
+  const std::string out = "nupureo-windows-clip-test.webp";
+  const ProcessResult windows = runWindows(zip, {"--clip", "tests/replays/clear.txt", out});
+  EXPECT_EQ(windows.exitCode, 2);
+  EXPECT_NE(windows.err.find("this build of nupureo makes no WebP clip nor any other"), std::string::npos)
+      << windows.err;
+  EXPECT_FALSE(std::filesystem::exists(std::string(NUPUREO_SOURCE_DIR) + "/" + out));
+}
+
 // With standard output closed, "--trace -" cannot land in a file opened
 // later: it fails, with the Linux status and message.
 TEST_F(WindowsBuild, ATraceToAClosedStandardOutputFailsAsOnLinux) {
