@@ -36,12 +36,16 @@ struct Options {
   // that the picture is the original's).
   bool practice = false;
   int stage = 1;            // with practice: the stage to start at
+  bool stageAlone = false;  // --stage given: that stage is timed by itself (stage practice)
   int rewindPauseMs = 500;  // with practice: how long the picture stands after a rewind
   bool timer = false;       // the speedrun timer with its splits (on with practice)
   bool showInput = false;   // keys, buttons, the cursor's place and the pass number
   bool ghost = false;       // the personal best's run, drawn faintly
+  // The timer as runners read it: against the personal best and the sum of
+  // best, gold stages, the best possible time, the attempts (on with it).
+  bool comparisons = false;
   // Whether anything of the practice mode or its overlays is asked for.
-  bool overlays() const { return practice || timer || showInput || ghost; }
+  bool overlays() const { return practice || timer || showInput || ghost || comparisons; }
 };
 
 // Parses argv. Returns -1 to go on and play, or the exit code to leave with
