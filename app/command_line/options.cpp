@@ -83,6 +83,7 @@ std::string helpFooter() {
          item("nupureo --practice --stage 3",
               "practise stage 3, timed by itself against its best, with the practice keys") +
          item("nupureo --comparisons", "play with the splits against the personal best and the sum of best") +
+         item("nupureo --export-splits nupureo.lss", "write the personal best as a LiveSplit splits file") +
          item("nupureo --write-settings",
               "write the settings file with its defaults, to choose other keys and buttons there") +
          item("nupureo --headless --replay run.txt --trace trace.jsonl --trace-draws",
@@ -159,6 +160,15 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
          "print the level in FILE (or a share code) as its share code, one line of URL-safe text that "
          "--level takes and the page's address carries after #level=, and exit")
       ->type_name("FILE");
+  app.add_option(
+         "--export-splits", options.exportSplits,
+         "write the personal best (--level's, else the original level's) as a LiveSplit splits file: its "
+         "three "
+         "stages with the best's splits and the best segments in game time, and the attempts; a template to "
+         "open in LiveSplit; and exit")
+      ->type_name("FILE.lss")
+      ->excludes(app.get_option("--replay"))
+      ->excludes(app.get_option("--verify"));
   app.add_option("--record", options.record, "write every pass's input to this file as an input script")
       ->type_name("FILE");
   app.add_flag("--headless", options.headless, "run without a window (needs --replay); nothing is paced")
@@ -260,8 +270,8 @@ int refuseEmptyNames(const CLI::App& app, const Options& options) {
   for (const auto& [name, value] :
        {std::pair{"--level", &options.level}, std::pair{"--replay", &options.replay},
         std::pair{"--verify", &options.verify}, std::pair{"--share-code", &options.shareCode},
-        std::pair{"--edit", &options.edit}, std::pair{"--record", &options.record},
-        std::pair{"--trace", &options.trace}}) {
+        std::pair{"--export-splits", &options.exportSplits}, std::pair{"--edit", &options.edit},
+        std::pair{"--record", &options.record}, std::pair{"--trace", &options.trace}}) {
     if (app.count(name) > 0 && value->empty()) {
       std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";
       return exit_codes::kUsage;

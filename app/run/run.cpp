@@ -6,6 +6,7 @@
 
 #include "app/bests/best_run.h"
 #include "app/bests/player_data.h"
+#include "app/bests/splits.h"
 #include "app/editor/session.h"
 #include "app/levels/level_file.h"
 #include "app/levels/verdict.h"
@@ -327,9 +328,13 @@ std::optional<RunClock> Run::State::offerFinishedRun() {
 }
 
 int Run::State::verdict() const {
+  // The splits of the run judged (the first to reach the goal, else the one
+  // the recording ends in) against the level's personal best.
+  const splits::Progress run = splits::progressOf(cleared ? *cleared : practice->clock(), loop->passes() - 1);
   const verdict::Verdict said =
       verdict::judge({options.verify, replay->recordedLevel(), replay->recordedCounts(),
-                      cleared ? std::optional<long>(cleared->total) : std::nullopt, loop->passes()},
+                      cleared ? std::optional<long>(cleared->total) : std::nullopt, loop->passes(),
+                      splits::report(run, player_data::keptBests(levelFolder(), sayLine))},
                      level, ownLevel);
   std::cout << said.text;
   return said.clean ? exit_codes::kDone : exit_codes::kNotCleared;
