@@ -100,7 +100,8 @@ int Attempts::draw(platform::Canvas& canvas, const Practice& practice, const pla
   const RunClock& clock = practice.clock();
   const int alone = practice.timedStage();
   const long shown = practice.position() - 1;
-  const player_data::History* kept = history();
+  // A recording watched is nobody's attempt: no count is shown for it.
+  const player_data::History* kept = settings_.keep ? history() : nullptr;
   // This attempt's number: those kept, and this one while it is played.
   const long playing = open_ ? 1 : 0;
   if (alone > 0) {
@@ -111,8 +112,8 @@ int Attempts::draw(platform::Canvas& canvas, const Practice& practice, const pla
     view.ended = span.begun && !span.running;
     if (span.begun) view.time = span.time;
     view.practised = view.ended && lastStage_ ? lastStage_->practised : practice.stageShaped();
+    if (history()) view.best = history()->stageBests[stage];
     if (kept) {
-      view.best = kept->stageBests[stage];
       view.attempts = "attempt " + std::to_string(kept->stageAttempts[stage] + playing) + " of stage " +
                       std::to_string(alone);
     }

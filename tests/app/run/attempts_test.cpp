@@ -229,8 +229,8 @@ TEST(Attempts, ARecordingWatchedIsNobodysAttempt) {
   TempDir dir;
   const std::string folder = dir.path("data");
   Played played(clearInputs(), folder, {}, {folder, false, true});
-  while (played.frame()) {
-  }
+  std::map<int, std::string> drawn;
+  while (played.frame(&drawn)) ASSERT_EQ(allOf(drawn).find("attempt"), std::string::npos) << allOf(drawn);
   played.attempts.end();
   ASSERT_NE(played.attempts.history(), nullptr);
   EXPECT_EQ(played.attempts.history()->attempts, 0);
