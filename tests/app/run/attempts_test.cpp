@@ -228,7 +228,8 @@ TEST(Attempts, StagePracticeKeepsTheStagesAttemptsAndBestNeverAWholeRun) {
 TEST(Attempts, ARecordingWatchedIsNobodysAttempt) {
   TempDir dir;
   const std::string folder = dir.path("data");
-  Played played(clearInputs(), folder, {}, {folder, false, true});
+  const std::vector<PassInput> inputs = clearInputs();
+  Played played(inputs, folder, {}, {folder, false, true});
   std::map<int, std::string> drawn;
   while (played.frame(&drawn)) ASSERT_EQ(allOf(drawn).find("attempt"), std::string::npos) << allOf(drawn);
   played.attempts.end();
