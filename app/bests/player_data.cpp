@@ -270,6 +270,11 @@ Improved Store::offer(const Run& run, const std::string& recording) {
   return improved;
 }
 
+Bests keptBests(const std::string& folder, std::function<void(const std::string&)> warn) {
+  if (folder.empty() || platform::fileKind(folder) != platform::FileKind::Folder) return {};
+  return Store(folder, std::move(warn)).bests();
+}
+
 std::string dataFolder() {
   return platform::playerDataFolder();
 }

@@ -125,6 +125,11 @@ class Store {
   bool saidNotKept_ = false;
 };
 
+// The bests kept in `folder`, read as a store reads them (what is damaged
+// put aside and said); none, with nothing made or said, when the folder is
+// not there: for a look that keeps nothing (--verify).
+Bests keptBests(const std::string& folder, std::function<void(const std::string&)> warn);
+
 // Renames a damaged file of the data folder aside, to NAME.bad (NAME.bad.2,
 // .3 … when taken: an earlier one is never replaced), and gives its new
 // name; none, with `why`, when it cannot be.

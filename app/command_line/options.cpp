@@ -75,14 +75,18 @@ std::string helpFooter() {
              "The personal bests and the best run, which --timer shows and --ghost races, are kept in "
              "$XDG_DATA_HOME/nupureo (~/.local/share/nupureo; %APPDATA%\\nupureo on Windows), made when "
              "first needed: bests.json (the bests), best-run.txt (the best run's input script, which "
-             "--replay plays), bests.lock (held while a game reads or writes them) and, set aside, any "
-             "damaged one as NAME.bad. Removing the game or its package leaves the folder: to forget the "
-             "bests, remove it.",
+             "--replay plays), history.json (every run that ended, with its date, the attempts and the "
+             "stage practice's bests), bests.lock (held while a game reads or writes them) and, set "
+             "aside, any damaged one as NAME.bad; a level of one's own keeps its own in levels/DIGEST. "
+             "Removing the game or its package leaves the folder: to forget the bests, remove it.",
              2) +
          "\nExamples:\n" + item("nupureo", "play") +
          item("nupureo --scale 2", "play in a window twice the size, 1280x960") +
          item("nupureo --lang en", "play with the title and the help lines in English") +
-         item("nupureo --practice --stage 3", "practise stage 3, with the timer and the practice keys") +
+         item("nupureo --practice --stage 3",
+              "practise stage 3, timed by itself against its best, with the practice keys") +
+         item("nupureo --comparisons", "play with the splits against the personal best and the sum of best") +
+         item("nupureo --export-splits nupureo.lss", "write the personal best as a LiveSplit splits file") +
          item("nupureo --write-settings",
               "write the settings file with its defaults, to choose other keys and buttons there") +
          item("nupureo --clip run.txt run.webp",
@@ -171,6 +175,15 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
          "print the level in FILE (or a share code) as its share code, one line of URL-safe text that "
          "--level takes and the page's address carries after #level=, and exit")
       ->type_name("FILE");
+  app.add_option(
+         "--export-splits", options.exportSplits,
+         "write the personal best (--level's, else the original level's) as a LiveSplit splits file: its "
+         "three "
+         "stages with the best's splits and the best segments in game time, and the attempts; a template to "
+         "open in LiveSplit; and exit")
+      ->type_name("FILE.lss")
+      ->excludes(app.get_option("--replay"))
+      ->excludes(app.get_option("--verify"));
   app.add_option("--record", options.record, "write every pass's input to this file as an input script")
       ->type_name("FILE");
   app.add_flag("--headless", options.headless, "run without a window (needs --replay); nothing is paced")
@@ -231,8 +244,11 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
          "the keys listed below; a run any of them shaped, a pause included, is never a personal best (not "
          "with --headless)")
       ->excludes(app.get_option("--headless"));
-  app.add_option("--stage", options.stage,
-                 "with --practice: start at stage N (1 to 3), reached as play reaches it")
+  app.add_option(
+         "--stage", options.stage,
+         "with --practice: stage practice: start at stage N (1 to 3), reached as play reaches it, and "
+         "time that stage by itself against its own best (kept beside the bests); G and T time the "
+         "stage they go to; no run is a personal best")
       ->type_name("N")
       ->needs(app.get_option("--practice"));
   app.add_option(
@@ -250,6 +266,13 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
       ->excludes(app.get_option("--headless"));
   app.add_flag("--ghost", options.ghost,
                "race your personal best: its run drawn faintly beside you (not with --headless)")
+      ->excludes(app.get_option("--headless"));
+  app.add_flag(
+         "--comparisons", options.comparisons,
+         "show the timer as runners read it: beside each stage's split the difference from the personal "
+         "best's and from the sum of the best segments, gold for a stage faster than its best segment, "
+         "the sum of best, the best possible time and the attempt count (with --timer; not with "
+         "--headless)")
       ->excludes(app.get_option("--headless"));
   app.add_option(
          "--settings", options.settings,
@@ -282,8 +305,8 @@ int refuseEmptyNames(const CLI::App& app, const Options& options) {
   for (const auto& [name, value] :
        {std::pair{"--level", &options.level}, std::pair{"--replay", &options.replay},
         std::pair{"--verify", &options.verify}, std::pair{"--share-code", &options.shareCode},
-        std::pair{"--edit", &options.edit}, std::pair{"--record", &options.record},
-        std::pair{"--trace", &options.trace}}) {
+        std::pair{"--export-splits", &options.exportSplits}, std::pair{"--edit", &options.edit},
+        std::pair{"--record", &options.record}, std::pair{"--trace", &options.trace}}) {
     if (app.count(name) > 0 && value->empty()) {
       std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";
       return exit_codes::kUsage;
@@ -318,16 +341,17 @@ int checkValues(const CLI::App& app, Options& options, const OptionText& text, c
       (options.overlays() || !options.record.empty() || !options.trace.empty() || !options.level.empty())) {
     std::cerr
         << "nupureo: --edit opens the editor on its own file: not with --practice, --timer, --show-input, "
-           "--ghost, --record, --trace or --level (test-play is in the editor: F5)\n";
+           "--ghost, --comparisons, --record, --trace or --level (test-play is in the editor: F5)\n";
     return exit_codes::kUsage;
   }
   if (!options.verify.empty() && (options.overlays() || !options.record.empty())) {
     std::cerr << "nupureo: --verify replays without a window and writes no recording: not with --practice, "
-                 "--timer, --show-input, --ghost or --record\n";
+                 "--timer, --show-input, --ghost, --comparisons or --record\n";
     return exit_codes::kUsage;
   }
-  // The timer comes with the practice mode.
-  options.timer = options.timer || options.practice;
+  // The timer comes with the practice mode and with the comparisons.
+  options.timer = options.timer || options.practice || options.comparisons;
+  options.stageAlone = app.count("--stage") > 0;
   // The command line, then the environment, then the settings file: a
   // variable set to what the game cannot follow still says Japanese.
   options.languageGiven =

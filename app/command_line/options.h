@@ -8,13 +8,14 @@
 #include "game/texts.h"
 
 struct Options {
-  std::string level;      // a level's file or share code to play instead of the original
-  std::string replay;     // input script to play instead of the keyboard and mouse
-  std::string verify;     // a recording to replay headless and judge: a clean clear of the level or not
-  std::string shareCode;  // a level's file to print as a share code, and exit
-  std::string edit;       // a level's file to edit (made when saved, from the original)
-  std::string record;     // where to write the input of every pass
-  std::string trace;      // JSON Lines trace, "-" for standard output
+  std::string level;         // a level's file or share code to play instead of the original
+  std::string replay;        // input script to play instead of the keyboard and mouse
+  std::string verify;        // a recording to replay headless and judge: a clean clear of the level or not
+  std::string shareCode;     // a level's file to print as a share code, and exit
+  std::string exportSplits;  // where to write the level's bests as a LiveSplit splits file, and exit
+  std::string edit;          // a level's file to edit (made when saved, from the original)
+  std::string record;        // where to write the input of every pass
+  std::string trace;         // JSON Lines trace, "-" for standard output
   bool traceDraws = false;
   bool headless = false;
   bool verbose = false;
@@ -41,12 +42,16 @@ struct Options {
   // that the picture is the original's).
   bool practice = false;
   int stage = 1;            // with practice: the stage to start at
+  bool stageAlone = false;  // --stage given: that stage is timed by itself (stage practice)
   int rewindPauseMs = 500;  // with practice: how long the picture stands after a rewind
   bool timer = false;       // the speedrun timer with its splits (on with practice; a clip's: --with-timer)
   bool showInput = false;   // keys, buttons, the cursor's place and the pass number (--with-input)
   bool ghost = false;       // the personal best's run, drawn faintly
+  // The timer as runners read it: against the personal best and the sum of
+  // best, gold stages, the best possible time, the attempts (on with it).
+  bool comparisons = false;
   // Whether anything of the practice mode or its overlays is asked for.
-  bool overlays() const { return practice || timer || showInput || ghost; }
+  bool overlays() const { return practice || timer || showInput || ghost || comparisons; }
 };
 
 // Parses argv. Returns -1 to go on and play, or the exit code to leave with

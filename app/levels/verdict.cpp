@@ -38,11 +38,12 @@ Verdict judge(const Replayed& replayed, const Level& level, bool ownLevel) {
   else if (!replayed.total)
     why = "it does not reach the goal (" + std::to_string(replayed.passes) + " passes played)";
   if (!why.empty())
-    return {false, shown + ": not a clean clear of " + quote::quoted(level.name) + ": " + why + "\n"};
+    return {false, shown + ": not a clean clear of " + quote::quoted(level.name) + ": " + why + "\n" +
+                       replayed.splits};
 
   Verdict verdict{true, shown + ": cleared " + quote::quoted(level.name) + " in " +
                             overlay::clockText(*replayed.total) + " (" + std::to_string(*replayed.total) +
-                            " passes), no practice tool used\n"};
+                            " passes), no practice tool used\n" + replayed.splits};
   platform::FileBytes bytes;
   std::string error;
   if (ownLevel && platform::readFileBytes(replayed.recording, script::kMaxBytes, bytes, error))

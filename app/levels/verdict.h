@@ -19,11 +19,12 @@ struct Replayed {
   PracticeCounts used;        // as its header counts
   std::optional<long> total;  // the passes of its first run to reach the goal
   long passes = 0;            // played in all
+  std::string splits;         // its splits as lines, against the personal best (splits::report)
 };
 
 struct Verdict {
   bool clean = false;
-  std::string text;  // the lines to print
+  std::string text;  // the lines to print: the verdict, the splits, and what a level's file may say
 };
 
 // `ownLevel`: the level is not the original (only then is [verified] offered).

@@ -49,11 +49,31 @@ void label(platform::Canvas& canvas, int x, int y, const std::string& text, Colo
   }
 }
 
-std::string signedClock(long passes) {
-  return (passes < 0 ? "-" : "+") + clockText(passes < 0 ? -passes : passes);
+// A field of `width` characters, the text at its right.
+std::string field(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+constexpr int kRight = platform::kScreenWidth - 4;
+
+void rightLine(platform::Canvas& canvas, int line, const std::string& text, Colour colour) {
+  label(canvas, kRight - widthOf(text), 2 + line * kLine, text, colour);
+}
+
+// The timer's first line: the time shown and its passes, gold for a run
+// that finished with no practice tool.
+void drawHead(platform::Canvas& canvas, const RunClock& clock, long shownPass) {
+  const long now = clock.at(shownPass);
+  rightLine(canvas, 0,
+            clockText(now) + " (" + std::to_string(now) + ")" + (clock.practised ? " practice" : ""),
+            clock.total >= 0 && !clock.practised ? kBest : kInk);
 }
 
 }  // namespace
+
+std::string signedClock(long passes) {
+  return (passes < 0 ? "-" : "+") + clockText(passes < 0 ? -passes : passes);
+}
 
 std::string clockText(long passes) {
   if (passes < 0) passes = 0;
@@ -66,11 +86,7 @@ std::string clockText(long passes) {
 
 void drawTimer(platform::Canvas& canvas, const RunClock& clock, long shownPass, const Comparison& best,
                bool newBest) {
-  constexpr int kRight = platform::kScreenWidth - 4;
-  const long now = clock.at(shownPass);
-  const std::string head =
-      clockText(now) + " (" + std::to_string(now) + ")" + (clock.practised ? " practice" : "");
-  label(canvas, kRight - widthOf(head), 2, head, clock.total >= 0 && !clock.practised ? kBest : kInk);
+  drawHead(canvas, clock, shownPass);
   for (int stage = 1; stage <= 3; ++stage) {
     // A split is the time at which the stage began; the run's end closes stage 3.
     const long split = stage == 1 ? 0 : clock.splits[static_cast<std::size_t>(stage - 1)];
@@ -119,9 +135,65 @@ void drawInput(platform::Canvas& canvas, const platform::PassInput& input, long 
   label(canvas, x + 4, y, where, kInk);
 }
 
-void drawLevel(platform::Canvas& canvas, const std::string& title) {
-  constexpr int kRight = platform::kScreenWidth - 4;
-  label(canvas, kRight - widthOf(title), 2 + 5 * kLine, title, kDim);
+int drawSplits(platform::Canvas& canvas, const RunClock& clock, long shownPass, const SplitsView& view,
+               bool newBest) {
+  drawHead(canvas, clock, shownPass);
+  // Columns of fixed widths, right-aligned: they line up from line to line.
+  const auto row = [](const std::string& stage, const std::string& split, const std::string& best,
+                      const std::string& sum) {
+    return stage + field(split, 9) + field(best, 10) + field(sum, 10);
+  };
+  rightLine(canvas, 1, row("", "split", "vs best", "vs sum"), kDim);
+  for (std::size_t stage = 0; stage < 3; ++stage) {
+    const splits::Row& shown = view.rows[stage];
+    const auto difference = [](const std::optional<long>& passes) {
+      return passes ? signedClock(*passes) : std::string();
+    };
+    Colour colour = kDim;
+    if (shown.live)
+      colour = kBehind;
+    else if (shown.split && shown.gold)
+      colour = kBest;
+    else if (shown.split && shown.vsBest)
+      colour = *shown.vsBest <= 0 ? kAhead : kBehind;
+    else if (shown.split)
+      colour = kInk;
+    rightLine(canvas, 2 + static_cast<int>(stage),
+              row(std::to_string(stage + 1), shown.split ? clockText(*shown.split) : "-:--.--",
+                  difference(shown.vsBest), difference(shown.vsSumOfBest)),
+              colour);
+  }
+  const auto time = [](const std::optional<long>& passes) { return passes ? clockText(*passes) : "-:--.--"; };
+  rightLine(canvas, 5, "best " + time(view.best) + "  sum of best " + time(view.sumOfBest), kDim);
+  rightLine(canvas, 6, "best possible " + time(view.bestPossible), kDim);
+  int lines = 7;
+  if (!view.attempts.empty()) rightLine(canvas, lines++, view.attempts, kDim);
+  if (newBest) rightLine(canvas, lines++, "a personal best!", kBest);
+  return lines;
+}
+
+int drawStageAlone(platform::Canvas& canvas, const StageView& view) {
+  const long passes = view.time.value_or(0);
+  const bool best = view.ended && view.newBest;
+  rightLine(canvas, 0,
+            (view.time ? clockText(passes) + " (" + std::to_string(passes) + ")" : std::string("-:--.--")) +
+                " stage " + std::to_string(view.stage) + " alone" + (view.practised ? " practice" : ""),
+            best        ? kBest
+            : view.time ? kInk
+                        : kDim);
+  std::string against = "best alone " + (view.best ? clockText(*view.best) : std::string("-:--.--"));
+  // Once it ended, against the best it had before.
+  if (view.best && view.ended && !view.newBest) against += " " + signedClock(passes - *view.best);
+  rightLine(canvas, 1, against, kDim);
+  rightLine(canvas, 2, "best in a run " + (view.bestInRuns ? clockText(*view.bestInRuns) : "-:--.--"), kDim);
+  int lines = 3;
+  if (!view.attempts.empty()) rightLine(canvas, lines++, view.attempts, kDim);
+  if (best) rightLine(canvas, lines++, "a stage best!", kBest);
+  return lines;
+}
+
+void drawLevel(platform::Canvas& canvas, const std::string& title, int line) {
+  label(canvas, kRight - widthOf(title), 2 + line * kLine, title, kDim);
 }
 
 void drawStatus(platform::Canvas& canvas, const std::string& status) {

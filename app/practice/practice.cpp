@@ -52,11 +52,29 @@ Practice::Practice(MainLoop& loop, platform::Host& host, platform::InputSource& 
     : loop_(loop), host_(host), source_(source), gameCanvas_(gameCanvas), settings_(settings) {}
 
 bool Practice::begin(const EarlyPass& early) {
-  if (settings_.stage <= 1) return true;
+  if (settings_.stage <= 1) {
+    // Stage 1 is timed from the pass play starts.
+    if (settings_.stageAlone) timedStage_ = 1;
+    return true;
+  }
   ++counts_.stageSelects;
   const bool reached = playToStage(settings_.stage, kStageSeekPasses, early);
   clock_.practised = true;
+  timeStageFromHere();
   return reached;
+}
+
+void Practice::markShaped() {
+  clock_.practised = true;
+  stageShaped_ = true;
+}
+
+void Practice::timeStageFromHere() {
+  if (!settings_.stageAlone) return;
+  timedStage_ = std::max(clock_.stage(), 1);
+  stageShaped_ = false;
+  // A stage the way in passed through was not an attempt at it.
+  finishedStage_.reset();
 }
 
 bool Practice::playToStage(int stage, long most, const EarlyPass& early) {
@@ -96,9 +114,10 @@ void Practice::bringBack(const Snapshot& snapshot) {
   // after it stay, and play goes on with the recording's own.
   if (!settings_.watching || from < snapshot.timeline.size()) timeline_ = snapshot.timeline;
   clock_ = snapshot.clock;
-  clock_.practised = true;
+  markShaped();
   picture_ = snapshot.picture;
   finished_.reset();
+  finishedStage_.reset();
   // The history and the stage starts past the point where the timelines part belong to the other one.
   dropHistoryAfter(std::min(from, position()));
   for (auto& start : stageStarts_)
@@ -152,6 +171,7 @@ void Practice::restartStage() {
   const Snapshot start = *stageStarts_[static_cast<std::size_t>(stage)];
   beforeLoad_ = snapshot();
   bringBack(start);
+  timeStageFromHere();
   ++counts_.loads;
   say("stage " + std::to_string(stage) + " again (" + hint(PracticeAction::UndoLoad, "undoes") + ")");
 }
@@ -159,6 +179,7 @@ void Practice::restartStage() {
 void Practice::nextStage() {
   const int stage = clock_.stage() % 3 + 1;
   const std::optional<Snapshot> undo = beforeLoad_;
+  const bool wasShaped = stageShaped_;
   beforeLoad_ = snapshot();
   if ((stage > 1 || settings_.watching) && stageStarts_[static_cast<std::size_t>(stage)]) {
     bringBack(*stageStarts_[static_cast<std::size_t>(stage)]);
@@ -167,6 +188,8 @@ void Practice::nextStage() {
     if (!playToStage(stage, kStageSeekPasses, {})) {
       bringBack(*beforeLoad_);
       beforeLoad_ = undo;
+      // Nothing changed: the play is as it was, the stage timed too.
+      stageShaped_ = wasShaped;
       say("the recording reaches no stage " + std::to_string(stage) + " in the next " +
           std::to_string(kStageSeekPasses / 3600) + " minutes");
       return;
@@ -185,6 +208,7 @@ void Practice::nextStage() {
     playToStage(stage, 0, {});
   }
   clock_.practised = true;
+  timeStageFromHere();
   ++counts_.stageSelects;
   say("stage " + std::to_string(clock_.stage()) + " (" + hint(PracticeAction::UndoLoad, "goes back") + ")");
 }
@@ -193,7 +217,7 @@ void Practice::pause() {
   paused_ = true;
   ++counts_.pauses;
   // A pause lets the player plan the next move: the run is practice.
-  if (clock_.playStart >= 0 && clock_.total < 0) clock_.practised = true;
+  if (clock_.playStart >= 0 && clock_.total < 0) markShaped();
 }
 
 void Practice::act(PracticeAction action) {
@@ -262,12 +286,16 @@ bool Practice::runPass(platform::Canvas& canvas, bool shaped) {
     clock_ = RunClock{};
     clock_.playStart = position();
     stageStarts_ = {};
+    // Stage practice: every run is practice, and a fresh play-through is a
+    // clean start for the stage timed.
+    if (settings_.stageAlone) clock_.practised = true;
+    stageShaped_ = false;
   }
   // Stepped or slowed, the player had more time for the pass than play
   // gives (the pass Enter starts play on included), up to the goal's own.
   if (shaped) {
     ++(paused_ ? counts_.steps : counts_.slowed);
-    if (clock_.playStart >= 0 && clock_.total < 0) clock_.practised = true;
+    if (clock_.playStart >= 0 && clock_.total < 0) markShaped();
   }
   afterPass();
   return true;
@@ -284,8 +312,10 @@ void Practice::afterPass() {
   // A level may open stages 2 and 3 in one pass (its relay under its start
   // block): each stage passed begins on that pass.
   if (clock_.playStart >= 0 && clock_.playStart < position())
-    for (int passed = std::max(clock_.stage() + 1, 2); passed <= stage; ++passed)
+    for (int passed = std::max(clock_.stage() + 1, 2); passed <= stage; ++passed) {
       clock_.splits[static_cast<std::size_t>(passed - 1)] = position() - 1 - clock_.playStart;
+      if (passed - 1 == timedStage_) finishStage();
+    }
   if (!stageStarts_[static_cast<std::size_t>(stage)])
     stageStarts_[static_cast<std::size_t>(stage)] = snapshot();
   // The goal: a landing sets the finished flag after the player's move, so
@@ -293,6 +323,7 @@ void Practice::afterPass() {
   if (game.player.finished && stage == 3 && clock_.total < 0) {
     clock_.total = position() - 1 - clock_.playStart;
     finished_ = clock_;
+    if (timedStage_ == 3) finishStage();
   }
 }
 
@@ -333,6 +364,17 @@ std::optional<RunClock> Practice::takeFinishedRun() {
   std::optional<RunClock> run = finished_;
   finished_.reset();
   return run;
+}
+
+void Practice::finishStage() {
+  const std::size_t stage = static_cast<std::size_t>(timedStage_);
+  const long began = stage == 1 ? 0 : clock_.splits[stage - 1];
+  const long ended = stage == 3 ? clock_.total : clock_.splits[stage];
+  finishedStage_ = StageRun{timedStage_, ended - began, stageShaped_};
+}
+
+std::optional<Practice::StageRun> Practice::takeFinishedStage() {
+  return std::exchange(finishedStage_, std::nullopt);
 }
 
 long Practice::historyPasses() const {
@@ -377,14 +419,14 @@ Practice::Frame Practice::frame() {
   if (rewind) {
     if (!rewinding_) {
       ++counts_.rewinds;
-      clock_.practised = true;
+      markShaped();
     }
     rewinding_ = true;
     if (stepBack(kRewindStep)) {
       finished_.reset();
       // The clock and the stage starts follow the game back.
       if (clock_.playStart >= position()) clock_ = RunClock{};
-      clock_.practised = true;
+      markShaped();
       for (std::size_t i = 1; i < clock_.splits.size(); ++i)
         if (clock_.splits[i] >= 0 && clock_.playStart + clock_.splits[i] >= position()) clock_.splits[i] = -1;
       if (clock_.total >= 0 && clock_.playStart + clock_.total >= position()) clock_.total = -1;

@@ -40,6 +40,9 @@ struct PracticeSettings {
   // The stage route leads into this level's stages: it is the original level.
   // Another level's stages are reached by play, or in the recording watched.
   bool stageRoute = true;
+  // Stage practice (--stage given): the stage begun at, and then each one
+  // selected or restarted, is timed by itself; no run is a whole run's best.
+  bool stageAlone = false;
   platform::Controls controls = platform::defaultControls();  // the keys the messages name
 };
 
@@ -90,6 +93,25 @@ class Practice {
   const RunClock& clock() const { return clock_; }
   // A run that reached the goal in the last frame, once.
   std::optional<RunClock> takeFinishedRun();
+
+  // A stage timed alone, from the pass it began on to the pass the next
+  // began on, or the goal's.
+  struct StageRun {
+    int stage = 0;
+    long passes = 0;
+    // A practice tool shaped the play since the stage select, the restart
+    // or the play-through's start it is timed from.
+    bool practised = false;
+    bool operator==(const StageRun&) const = default;
+  };
+  // Stage practice: the stage timed alone (the one begun at, or selected or
+  // restarted last); 0 otherwise.
+  int timedStage() const { return timedStage_; }
+  // Stage practice: whether a practice tool has shaped the play since the
+  // stage timed was selected or restarted, or the play-through began.
+  bool stageShaped() const { return stageShaped_; }
+  // The stage timed alone when it ended in the last frame, once.
+  std::optional<StageRun> takeFinishedStage();
   // The save states, to keep them past this run and to give them back to the next.
   const std::array<std::optional<Snapshot>, kSlots>& slots() const { return slots_; }
   void restoreSlots(std::array<std::optional<Snapshot>, kSlots> slots) { slots_ = std::move(slots); }
@@ -115,6 +137,10 @@ class Practice {
   void undoLoad();
   void restartStage();
   void nextStage();
+  // A practice tool shaped the run, and the stage timed alone with it.
+  void markShaped();
+  // A stage is timed alone from here (stage practice), as the play stands.
+  void timeStageFromHere();
   // Plays on until `stage` begins (see begin()), at most `most` passes.
   bool playToStage(int stage, long most, const EarlyPass& early);
   // "Shift+1 saves", or what to bind when nothing is bound to the action.
@@ -125,6 +151,8 @@ class Practice {
   bool runPass(platform::Canvas& canvas, bool shaped = false);
   // Notes the clock's splits and the stage starts after a pass.
   void afterPass();
+  // The stage timed alone ended on the pass just run.
+  void finishStage();
   // Shows the timeline `back` passes earlier, from the history; false when
   // the history reaches no further.
   bool stepBack(long back);
@@ -148,6 +176,9 @@ class Practice {
   std::array<std::optional<Snapshot>, 4> stageStarts_;  // by stage, on this timeline
   std::deque<LoopState> keyframes_;                     // before every kKeyframeEvery-th pass
   std::optional<RunClock> finished_;
+  int timedStage_ = 0;
+  bool stageShaped_ = false;
+  std::optional<StageRun> finishedStage_;
 
   int speed_ = 0;  // index into kSpeeds
   bool paused_ = false;

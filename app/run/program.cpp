@@ -1,10 +1,11 @@
 // The program's one call from main: the settings file laid under the command
 // line, then a run of the game, the editor, or one of the answers that need
-// no window (--write-settings, --share-code).
+// no window (--write-settings, --share-code, --export-splits).
 
 #include <iostream>
 
 #include "app/levels/level_file.h"
+#include "app/run/export_splits.h"
 #include "app/run/run.h"
 #include "app/settings/settings.h"
 #include "platform/os/config_folder.h"
@@ -34,6 +35,7 @@ int printShareCode(const std::string& fileOrCode) {
 int run(const Options& given) {
   if (given.writeSettings) return writeDefaultSettings(given.settings, given.force);
   if (!given.shareCode.empty()) return printShareCode(given.shareCode);
+  if (!given.exportSplits.empty()) return exportSplits(given.exportSplits, given.level);
   // A window's run takes the player's settings under the command line's; a
   // headless one is the game's own, whatever the player chose.
   Options options = given;

@@ -6,6 +6,7 @@
 
 #include "app/bests/best_run.h"
 #include "app/bests/player_data.h"
+#include "app/bests/splits.h"
 #include "app/editor/session.h"
 #include "app/levels/level_file.h"
 #include "app/levels/verdict.h"
@@ -16,6 +17,7 @@
 #include "app/practice/lasting_slots.h"
 #include "app/practice/overlay.h"
 #include "app/practice/practice.h"
+#include "app/run/attempts.h"
 #include "app/run/image_folders.h"
 #include "app/run/stop_signals.h"
 #include "app/scripts/draw_log.h"
@@ -75,6 +77,7 @@ struct Run::State {
   std::optional<script::TimelineRecorder> timelineRecorder;
   std::optional<player_data::Store> bests;
   std::optional<Ghost> ghost;
+  std::optional<Attempts> attempts;          // kept with the bests, and what the timer shows of them
   std::unique_ptr<editor::Session> editing;  // --edit: the editor instead of the game
   std::string slotsFolder;                   // where the practice mode's save states last ("": nowhere)
   bool slotsKept = true;                     // the last write of them worked (a failure is said once)
@@ -105,7 +108,8 @@ struct Run::State {
   int openEditor();
   // The outputs of the pass that just ran: its trace line and its pictures.
   bool writePass(long pass);
-  void offerFinishedRun();
+  // The run that reached the goal in the last frame, offered as a best.
+  std::optional<RunClock> offerFinishedRun();
   // --verify's answer, on standard output, and its exit code.
   int verdict() const;
   // Why --clip's passes are not in its recording, or "" (a pipe's are not
@@ -119,6 +123,8 @@ struct Run::State {
   }
   // The digest a recording names, "" for the original level.
   std::string levelDigest() const { return ownLevel ? level_file::digestOf(level) : ""; }
+  // Where the level's bests are kept.
+  std::string levelFolder() const { return player_data::folderFor(player_data::dataFolder(), levelDigest()); }
   script::RecordedLevel recorded() const { return {levelDigest(), level_file::titleOf(level)}; }
   // Where the passes' input comes from: the script or the window.
   platform::InputSource& source() {
@@ -272,12 +278,12 @@ int Run::State::startOverlays() {
   settings.resumePauseFrames = options.rewindPauseMs * 60 / 1000;
   settings.controls = controls;
   settings.stageRoute = !ownLevel;
+  settings.stageAlone = options.stageAlone;
   host.setPracticeKeys(options.practice);
   Practice& played = practice.emplace(*loop, host, passInput(), gameCanvas(), settings);
   if (options.practice) {
     // The save states of the last practice of this level come back.
-    slotsFolder =
-        player_data::folderFor(player_data::dataFolder(), ownLevel ? level_file::digestOf(level) : "");
+    slotsFolder = levelFolder();
     played.restoreSlots(lasting_slots::load(slotsFolder, level_file::digestOf(level), sayLine));
   }
   // The passes before the window's play (the way into --stage) are the
@@ -303,10 +309,10 @@ int Run::State::startOverlays() {
   // The personal bests beside the timer, and the best run for the ghost; a
   // clip is the same on every machine, its timer beside no one's bests.
   if ((options.timer || options.ghost) && options.clip.empty()) {
-    bests.emplace(
-        player_data::folderFor(player_data::dataFolder(), ownLevel ? level_file::digestOf(level) : ""),
-        sayLine);
+    bests.emplace(levelFolder(), sayLine);
     best = best_run::comparisonOf(bests->bests());
+    // A recording watched is nobody's attempt; its timer still compares.
+    attempts.emplace(Attempts::Settings{levelFolder(), !replay, options.comparisons}, sayLine);
     // No recording gives no ghost: the store said why and put aside what
     // it found damaged.
     if (options.ghost && !bests->play().empty()) ghost.emplace(table, bests->play(), level);
@@ -324,22 +330,27 @@ bool Run::State::writePass(long pass) {
   return written && outputs->takeScreenshots(pass, host);
 }
 
-void Run::State::offerFinishedRun() {
+std::optional<RunClock> Run::State::offerFinishedRun() {
   // A run played here that reached the goal with no practice tool may be a
   // personal best; a recording watched is nobody's run.
   const std::optional<RunClock> run = practice->takeFinishedRun();
   if (run && verifying && !cleared) cleared = run;
-  if (!run || run->practised || replay || !bests) return;
+  if (!run || run->practised || replay || !bests) return run;
   newBest =
       bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice->timeline(), recorded()))
           .total;
   best = best_run::comparisonOf(bests->bests());
+  return run;
 }
 
 int Run::State::verdict() const {
+  // The splits of the run judged (the first to reach the goal, else the one
+  // the recording ends in) against the level's personal best.
+  const splits::Progress run = splits::progressOf(cleared ? *cleared : practice->clock(), loop->passes() - 1);
   const verdict::Verdict said =
       verdict::judge({options.verify, replay->recordedLevel(), replay->recordedCounts(),
-                      cleared ? std::optional<long>(cleared->total) : std::nullopt, loop->passes()},
+                      cleared ? std::optional<long>(cleared->total) : std::nullopt, loop->passes(),
+                      splits::report(run, player_data::keptBests(levelFolder(), sayLine))},
                      level, ownLevel);
   std::cout << said.text;
   return said.clean ? exit_codes::kDone : exit_codes::kNotCleared;
@@ -401,7 +412,8 @@ bool Run::practiseStep() {
   if (s.timelineRecorder)
     s.writing = s.writing && s.timelineRecorder->sync(practice.timeline(), practice.position(),
                                                       practice.takeChangedFrom(), practice.counts());
-  s.offerFinishedRun();
+  const std::optional<RunClock> finished = s.offerFinishedRun();
+  if (s.attempts) s.attempts->afterFrame(practice, finished, s.bests ? &s.bests->bests() : nullptr);
   if (practice.takeSlotsChanged()) {
     const bool kept = lasting_slots::keep(
         s.slotsFolder, level_file::digestOf(s.level), practice.slots(),
@@ -422,10 +434,17 @@ void Run::drawOverlays() {
   const long shown = practice.position() - 1;
   const RunClock& clock = practice.clock();
   if (s.ghost && clock.playStart >= 0) s.ghost->drawAt(shown - clock.playStart, over);
-  if (s.options.timer) overlay::drawTimer(over, clock, shown, s.best, s.newBest && clock.total >= 0);
+  // The runners' timer or the stage alone's, else the plain one.
+  int lines = 0;
+  if (s.options.timer && s.attempts)
+    lines = s.attempts->draw(over, practice, s.bests ? &s.bests->bests() : nullptr,
+                             s.newBest && clock.total >= 0);
+  if (s.options.timer && lines == 0)
+    overlay::drawTimer(over, clock, shown, s.best, s.newBest && clock.total >= 0);
   if (s.options.timer && !s.options.level.empty())
     overlay::drawLevel(over,
-                       level_file::titleOf(s.level) + (level_file::isVerified(s.level) ? "  verified" : ""));
+                       level_file::titleOf(s.level) + (level_file::isVerified(s.level) ? "  verified" : ""),
+                       lines == 0 ? 5 : lines);
   if (s.options.showInput && practice.shownInput() != nullptr)
     overlay::drawInput(over, *practice.shownInput(), shown);
   if (s.options.practice) overlay::drawStatus(over, practice.status());
@@ -448,6 +467,7 @@ bool Run::step() {
 int Run::finish() {
   State& s = *s_;
   s.running = false;
+  if (s.attempts) s.attempts->end();
   if (s.editing) {
     s.host.end();
     return s.editing->finish();

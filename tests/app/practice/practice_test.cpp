@@ -1014,3 +1014,92 @@ TEST(LastingSlots, TheFileIsKeptWholeAndADamagedOneIsPutAsideOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stage practice times a stage by itself, from the pass it began to the pass
+// the next began (or the goal's): as long as the same stage of a straight
+// run of the same inputs. No run of it is ever a whole run's best.
+TEST(Practice, StagePracticeTimesAStageAloneAsLongAsInAStraightRun) {
+  const std::vector<PassInput> inputs = clearInputs();
+  Session straight(inputs);
+  const std::optional<RunClock> run = finishedRun(straight);
+  ASSERT_TRUE(run.has_value());
+  const player_data::Run whole = best_run::splitsOf(*run);
+  for (const int stage : {1, 2, 3}) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    PracticeSettings settings;
+    settings.stage = stage;
+    settings.stageAlone = true;
+    Session session(inputs, settings);
+    ASSERT_TRUE(session.practice.begin());
+    EXPECT_EQ(session.practice.timedStage(), stage);
+    EXPECT_FALSE(session.practice.stageShaped());
+    std::vector<Practice::StageRun> ended;
+    std::optional<RunClock> finished;
+    while (session.frame().alive) {
+      if (const auto timed = session.practice.takeFinishedStage()) ended.push_back(*timed);
+      if (const auto done = session.practice.takeFinishedRun()) finished = done;
+    }
+    ASSERT_EQ(ended.size(), 1u) << "the stage timed, once";
+    EXPECT_EQ(ended[0], (Practice::StageRun{stage, player_data::segment(whole, stage - 1), false}));
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_EQ(finished->total, run->total) << "the game is the same game";
+    EXPECT_TRUE(finished->practised) << "stage practice is never a whole run's best";
+  }
+  // Without stage practice nothing is timed alone.
+  Session plain(inputs);
+  while (plain.frame().alive) EXPECT_FALSE(plain.practice.takeFinishedStage().has_value());
+  EXPECT_EQ(plain.practice.timedStage(), 0);
+}
+
+TEST(Practice, AStageAloneIsPracticeOnceAToolShapesItAndCleanAgainFromARestart) {
+  const std::vector<PassInput> inputs = clearInputs();
+  PracticeSettings settings;
+  settings.stage = 2;
+  settings.stageAlone = true;
+  const auto timedTo = [](Session& session) {
+    std::vector<Practice::StageRun> ended;
+    while (ended.empty() && session.frame().alive)
+      if (const auto timed = session.practice.takeFinishedStage()) ended.push_back(*timed);
+    return ended;
+  };
+  Session paused(inputs, settings);
+  ASSERT_TRUE(paused.practice.begin());
+  paused.frames(30);
+  paused.frame({PracticeAction::Pause});
+  paused.frame({PracticeAction::Pause});
+  EXPECT_TRUE(paused.practice.stageShaped());
+  const std::vector<Practice::StageRun> shaped = timedTo(paused);
+  ASSERT_EQ(shaped.size(), 1u);
+  EXPECT_TRUE(shaped[0].practised);
+
+  Session restarted(inputs, settings);
+  ASSERT_TRUE(restarted.practice.begin());
+  restarted.frames(30);
+  restarted.frame({PracticeAction::Pause});
+  restarted.frame({PracticeAction::Pause});
+  restarted.frame({PracticeAction::Restart});
+  EXPECT_FALSE(restarted.practice.stageShaped()) << "the restart times the stage afresh";
+  const std::vector<Practice::StageRun> clean = timedTo(restarted);
+  ASSERT_EQ(clean.size(), 1u);
+  EXPECT_FALSE(clean[0].practised);
+  EXPECT_EQ(clean[0].passes, shaped[0].passes) << "the same inputs from the stage's start";
+  // G times the stage it goes to, from its start.
+  Session selected(inputs, settings);
+  ASSERT_TRUE(selected.practice.begin());
+  selected.frames(30);
+  selected.frame({PracticeAction::Pause});
+  selected.frame({PracticeAction::Pause});
+  selected.frame({PracticeAction::NextStage});
+  EXPECT_EQ(selected.practice.timedStage(), 3);
+  EXPECT_FALSE(selected.practice.stageShaped());
+  selected.frame({PracticeAction::Load1});  // an empty slot: nothing happens
+  EXPECT_FALSE(selected.practice.stageShaped());
+  const std::vector<Practice::StageRun> third = timedTo(selected);
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_EQ(third[0].stage, 3);
+  EXPECT_FALSE(third[0].practised);
+}
+
+}  // namespace
