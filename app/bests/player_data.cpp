@@ -28,8 +28,6 @@ namespace fs = std::filesystem;
 // Far larger than either file grows (a recording of an hour's play is a few
 // MB); a larger one is not the game's.
 constexpr std::size_t kMostBestsBytes = 1 << 20;
-constexpr int kAsideNames = 1000;
-constexpr const char* kRecordingName = "best-run.txt";
 
 std::string inFolder(const std::string& folder, const char* name) {
   return platform::utf8String(platform::utf8Path(folder) / name);
@@ -58,15 +56,36 @@ long segment(const Run& run, int stage) {
   return stage < 2 ? run.splits[stage + 1] - run.splits[stage] : run.total - run.splits[2];
 }
 
+Bests bestsOf(const Run& run) {
+  Bests bests;
+  bests.best = run;
+  for (int i = 0; i < 3; ++i) bests.segments[i] = segment(run, i);
+  return bests;
+}
+
+Improved improve(Bests& kept, const Bests& other) {
+  Improved improved;
+  if (other.best && (!kept.best || other.best->total < kept.best->total)) {
+    improved.total = true;
+    kept.best = other.best;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (other.segments[i] && (!kept.segments[i] || *other.segments[i] < *kept.segments[i])) {
+      improved.segments[i] = true;
+      kept.segments[i] = other.segments[i];
+    }
+  return improved;
+}
+
 Store::Store(std::string folder, std::function<void(const std::string&)> warn)
     : folder_(std::move(folder)), warn_(std::move(warn)) {
   if (folder_.empty()) {
     keepNothing("there is no folder for the player's data (" + platform::whyNoPlayerDataFolder() + ")");
     return;
   }
-  bestsPath_ = inFolder(folder_, "bests.json");
+  bestsPath_ = inFolder(folder_, kBestsName);
   ghostPath_ = inFolder(folder_, kRecordingName);
-  lockPath_ = inFolder(folder_, "bests.lock");
+  lockPath_ = inFolder(folder_, kLockName);
   if (std::string reason; !platform::makeFolders(folder_, reason)) {
     keepNothing(quote::path(folder_) + ", the folder for personal bests, cannot be made (" + reason + ")");
     return;
@@ -93,11 +112,14 @@ void Store::keepNothing(const std::string& reason) {
   warn_(reason + ": personal bests are not kept this time");
 }
 
+std::string asideName(const std::string& path, int n) {
+  return n > 1 ? path + ".bad." + std::to_string(n) : path + ".bad";
+}
+
 std::optional<std::string> putAside(const std::string& path, std::string& why) {
   int code = EEXIST;
   for (int n = 1; n <= kAsideNames && code == EEXIST; ++n) {
-    std::string aside = path + ".bad";
-    if (n > 1) aside += '.' + std::to_string(n);
+    const std::string aside = asideName(path, n);
     if (platform::renameUnlessTaken(path, aside)) {
       platform::keepPlayerData();
       return aside;
@@ -219,19 +241,8 @@ Improved Store::offer(const Run& run, const std::string& recording) {
     return {};
   }
 
-  Improved improved;
   Bests next = bests_;
-  if (!next.best || run.total < next.best->total) {
-    improved.total = true;
-    next.best = run;
-  }
-  for (int i = 0; i < 3; ++i) {
-    const long time = segment(run, i);
-    if (!next.segments[i] || time < *next.segments[i]) {
-      improved.segments[i] = true;
-      next.segments[i] = time;
-    }
-  }
+  const Improved improved = improve(next, bestsOf(run));
   if (!improved.any()) return improved;
 
   std::optional<RecordingId> nextRecording = recording_;
