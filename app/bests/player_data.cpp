@@ -83,6 +83,7 @@ Store::Store(std::string folder, std::function<void(const std::string&)> warn)
     keepNothing("there is no folder for the player's data (" + platform::whyNoPlayerDataFolder() + ")");
     return;
   }
+  if (notKeptByPlatform()) return;
   bestsPath_ = inFolder(folder_, kBestsName);
   ghostPath_ = inFolder(folder_, kRecordingName);
   lockPath_ = inFolder(folder_, kLockName);
@@ -90,6 +91,10 @@ Store::Store(std::string folder, std::function<void(const std::string&)> warn)
     keepNothing(quote::path(folder_) + ", the folder for personal bests, cannot be made (" + reason + ")");
     return;
   }
+  readUnderLock("now");
+}
+
+void Store::readUnderLock(const char* notReadWhen) {
   FolderLock lock;
   std::string error;
   switch (lock.take(lockPath_, error)) {
@@ -97,7 +102,7 @@ Store::Store(std::string folder, std::function<void(const std::string&)> warn)
       keepNothing(quote::path(lockPath_) + " " + error);
       return;
     case FolderLock::Outcome::Busy:
-      warn_(quote::path(lockPath_) + kBusy + ": the personal bests are not read now");
+      warn_(quote::path(lockPath_) + kBusy + ": the personal bests are not read " + notReadWhen);
       return;
     case FolderLock::Outcome::Stopped:
       return;
@@ -110,6 +115,18 @@ Store::Store(std::string folder, std::function<void(const std::string&)> warn)
 void Store::keepNothing(const std::string& reason) {
   notKept_ = reason;
   warn_(reason + ": personal bests are not kept this time");
+}
+
+bool Store::notKeptByPlatform() {
+  const std::string why = platform::whyPlayerDataNotKept();
+  if (why.empty()) return false;
+  notKept_ = why;
+  saidNotKept_ = true;
+  bests_ = {};
+  recording_.reset();
+  ghost_.clear();
+  play_.clear();
+  return true;
 }
 
 std::string asideName(const std::string& path, int n) {
@@ -214,6 +231,7 @@ Improved Store::offer(const Run& run, const std::string& recording) {
     saidNotKept_ = true;
     return Improved{};
   };
+  if (notKept_.empty()) notKeptByPlatform();
   if (!notKept_.empty()) return sayNotKept();
 
   FolderLock lock;
@@ -279,6 +297,11 @@ Improved Store::offer(const Run& run, const std::string& recording) {
   }
   platform::keepPlayerData();
   return improved;
+}
+
+void Store::readAgain() {
+  if (!notKept_.empty() || notKeptByPlatform()) return;
+  readUnderLock("again now");
 }
 
 std::string dataFolder() {

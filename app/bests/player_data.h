@@ -120,11 +120,24 @@ class Store {
   // when nothing was better, or nothing could be kept.
   Improved offer(const Run& run, const std::string& recording);
 
+  // Reads the files again under the lock, as offer() does: another writer
+  // may have kept a better best since (in the page, another tab). When the
+  // player's files are no longer kept (platform::whyPlayerDataNotKept), the
+  // store keeps nothing from then on and holds no bests, so that none is
+  // shown that will not last; the page has said why.
+  void readAgain();
+
  private:
+  // Takes the lock and reads the files; a lock held elsewhere too long is
+  // said, the bests "not read " + `notReadWhen`.
+  void readUnderLock(const char* notReadWhen);
   // Under the lock: reads the files, putting aside what is damaged.
   void load();
   bool setAside(const std::string& path, const std::string& cause, const char* after);
   void keepNothing(const std::string& reason);
+  // The platform keeps nothing of the folder (said there): true, and the
+  // store keeps nothing and holds no bests.
+  bool notKeptByPlatform();
   // Writes bests.json; false, said, when that fails.
   bool write(const Bests& bests, const std::optional<RecordingId>& recording);
 

@@ -26,6 +26,7 @@
 #include "game/images.h"
 #include "game/texts.h"
 #include "platform/os/file_bytes.h"
+#include "platform/os/player_folder.h"
 #include "platform/os/process.h"
 #include "platform/pure/draw_list.h"
 #include "platform/pure/fingerprint.h"
@@ -79,8 +80,10 @@ struct Run::State {
   std::string slotsFolder;                   // where the practice mode's save states last ("": nowhere)
   bool slotsKept = true;                     // the last write of them worked (a failure is said once)
   overlay::Comparison best;
-  bool newBest = false;    // the last run finished was a personal best
-  bool verifying = false;  // --verify: the first run to finish is judged
+  bool newBest = false;                     // the last run finished was a personal best
+  std::optional<player_data::Run> offered;  // the last run finished, as offered
+  long dataChanges = 0;                     // platform::playerDataChanges() as the bests last read it
+  bool verifying = false;                   // --verify: the first run to finish is judged
   std::optional<RunClock> cleared;
   bool running = false;
   bool writing = true;
@@ -106,6 +109,8 @@ struct Run::State {
   // The outputs of the pass that just ran: its trace line and its pictures.
   bool writePass(long pass);
   void offerFinishedRun();
+  // The bests read again when the player's files changed by another's hand.
+  void followDataChanges();
   // --verify's answer, on standard output, and its exit code.
   int verdict() const;
 
@@ -287,6 +292,7 @@ int Run::State::startOverlays() {
   }
   // The personal bests beside the timer, and the best run for the ghost.
   if (options.timer || options.ghost) {
+    dataChanges = platform::playerDataChanges();
     bests.emplace(
         player_data::folderFor(player_data::dataFolder(), ownLevel ? level_file::digestOf(level) : ""),
         sayLine);
@@ -314,10 +320,20 @@ void Run::State::offerFinishedRun() {
   const std::optional<RunClock> run = practice->takeFinishedRun();
   if (run && verifying && !cleared) cleared = run;
   if (!run || run->practised || replay || !bests) return;
-  newBest =
-      bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice->timeline(), recorded()))
-          .total;
+  offered = best_run::splitsOf(*run);
+  newBest = bests->offer(*offered, best_run::recordingOf(*run, practice->timeline(), recorded())).total;
   best = best_run::comparisonOf(bests->bests());
+}
+
+void Run::State::followDataChanges() {
+  if (!bests || platform::playerDataChanges() == dataChanges) return;
+  dataChanges = platform::playerDataChanges();
+  // In the page, another tab's better best, or none once nothing is kept:
+  // the timer shows what is kept, and this run's best is no longer one
+  // unless it is that.
+  bests->readAgain();
+  best = best_run::comparisonOf(bests->bests());
+  newBest = newBest && bests->bests().best == offered;
 }
 
 int Run::State::verdict() const {
@@ -385,6 +401,7 @@ bool Run::practiseStep() {
   if (s.timelineRecorder)
     s.writing = s.writing && s.timelineRecorder->sync(practice.timeline(), practice.position(),
                                                       practice.takeChangedFrom(), practice.counts());
+  s.followDataChanges();
   s.offerFinishedRun();
   if (practice.takeSlotsChanged()) {
     const bool kept = lasting_slots::keep(
