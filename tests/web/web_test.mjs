@@ -1363,6 +1363,35 @@ const cases = {
       if (check(fits, `in a 400x300 page the editor's caption, canvas and footer are ${JSON.stringify(box)}`))
         console.log(`400x300 with the editor: the caption above a ${Math.round(box.canvas.width)}x${Math.round(box.canvas.height)} canvas, all in sight`);
       await page.close();
+
+      // A drag moves the block at (400, 300) a pixel a frame for 60 frames:
+      // the recovery file is written at most about once a second meanwhile,
+      // not on every frame, and as the drag ends, the block where it ended.
+      page = await open("?edit=1");
+      await page.focus("#canvas");
+      const canvasBox = await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().toJSON());
+      const at = (x, y) => [canvasBox.x + (x + 0.5) * (canvasBox.width / 640), canvasBox.y + (y + 0.5) * (canvasBox.width / 640)];
+      await page.mouse.move(...at(400, 300));
+      await frames(page);
+      const writesBefore = await page.evaluate(() => window.nupureo.dataWrites);
+      const dragStart = Date.now();
+      await page.mouse.down();
+      await frames(page, 1);
+      for (let step = 1; step <= 60; ++step) {
+        await page.mouse.move(...at(400 + step, 300));
+        await frames(page, 1);
+      }
+      await page.mouse.up();
+      const dragSeconds = (Date.now() - dragStart) / 1000;
+      await frames(page);
+      const dragWrites = (await page.evaluate(() => window.nupureo.dataWrites)) - writesBefore;
+      const landed = await stored(page, recovery, (text) => blocksAt(text, 460, 300) === 1 && blocksAt(text, 400, 300) === 0);
+      if (check(landed && dragWrites >= 1 && dragWrites <= Math.ceil(dragSeconds) + 2,
+                `a drag of 60 frames in ${dragSeconds.toFixed(1)} s wrote /data ${dragWrites} times; the recovery ` +
+                `${landed ? "holds" : "never held"} the block where the drag ended`))
+        console.log(`a drag of 60 frames (${dragSeconds.toFixed(1)} s) wrote the recovery file ${dragWrites} times, ` +
+                    "the last as it ended");
+      await page.close();
     }, { files: { "/levels/steps.toml": steps } });
     check(failed.length === 0, `the editor's pages failed: ${failed.join(" ")}`);
   },
