@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/bests/data_rules.h"
 #include "app/command_line/options.h"
 #include "app/levels/level_file.h"
 #include "app/levels/share_code.h"
@@ -186,6 +187,8 @@ extern "C" const char* nupureo_share_code(const char* path, const char* name) {
 }
 
 int main(int argc, char** argv) {
+  // The page's store merges each write with another tab's by the game's rules.
+  web::setDataRules({data_rules::groupOf, data_rules::merge});
   try {
     std::vector<std::string> given(argv, argv + argc);
     std::vector<char*> args;

@@ -30,8 +30,9 @@
 //
 // The player's data (the personal bests, the practice's save slots, the
 // editor's levels and their recovery files) is in the game's folder /data,
-// kept in the browser's IndexedDB: read before the game starts, saved each
-// time the game has written there.
+// kept in the browser's IndexedDB a file a record: read before the game
+// starts, and each time the game has written there what changed is merged
+// with what another tab kept meanwhile, by the game's rules, and put back.
 "use strict";
 
 (function () {
@@ -57,7 +58,10 @@
     shown: -1,           // the pass (in the editor, the frame) the canvas shows
     running: false,
     dataKept: false,  // /data comes from IndexedDB and is saved there
+    dataWrites: 0,    // how many times the game said it wrote there
     dataSaves: 0,     // how many saves of /data have ended
+    dataReads: 0,     // how many times another tab's records were read again
+    dataPending: 0,   // the steps due: writes to put back, records to read again
     level: null,      // the level played, when one was given: { title, code }
     editor: null,     // the editor's level, when it is on: { path, name, title }
   };
@@ -532,59 +536,343 @@
   const replayFile = replay === null ? null : download(replay).then((response) => response.arrayBuffer());
   const levelFetched = levelAt === null ? null : download(levelGiven).then((response) => response.arrayBuffer());
 
-  // /data in the browser's storage. Without IndexedDB (storage turned off
-  // for the site) or when it could not be read, the game plays all the same
-  // and its bests last until the page is closed; then nothing is saved, so
-  // that what the browser holds is not replaced by this visit's alone.
+  // /data in the browser's IndexedDB (the database "nupureo"), a record a
+  // file, keyed by its path in /data: read into /data before the game
+  // starts. After each write of the game's there, what changed is put back
+  // in one transaction that first reads those records and merges each with
+  // what another tab of the game may have kept meanwhile, by the game's own
+  // rules for that file (nupureo_data_merge, called inside the transaction,
+  // so that no other write comes between). The other tabs are then told, on
+  // a BroadcastChannel, and read those records again, and each game reads
+  // its bests again (nupureoDataChanges): a tab never writes its older files
+  // over another's newer ones. Without IndexedDB, when it cannot be read, or
+  // once it refuses a write (its quota reached), the game plays on and the
+  // page keeps nothing from then on, said once; the game then shows no
+  // personal best (nupureoDataNotKept), since none would last.
   const dataHeld = "the personal bests, the practice's save slots and the editor's levels";
+  const records = "files";
+  const kept = { db: null, base: new Map(), channel: null, queue: Promise.resolve(), due: false };
+  const inData = (key) => "/data/" + key;
+  const keyOf = (path) => path.slice("/data/".length);
+  const bytesOf = (contents) => new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength);
+  const describe = (error) => (error && error.name ? `${error.name}: ${error.message}` : String(error));
+  function localFile(path) {
+    try {
+      return Module.FS_readFile(path);
+    } catch {
+      return null;
+    }
+  }
+  // Whether two files' bytes (null: no file) are the same.
+  function sameBytes(a, b) {
+    a = a || null;
+    b = b || null;
+    if (a === null || b === null) return a === b;
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  function putLocal(path, bytes) {
+    if (bytes === null) {
+      try {
+        Module.FS_unlink(path);
+      } catch {}
+      return;
+    }
+    Module.FS_mkdirTree(path.slice(0, path.lastIndexOf("/")));
+    Module.FS_writeFile(path, bytes);
+  }
+  function localFiles(folder = "/data", found = new Map()) {
+    for (const name of Module.FS_readdir(folder)) {
+      if (name === "." || name === "..") continue;
+      const path = folder + "/" + name;
+      if (Module.FS_isDir(Module.FS_stat(path).mode)) localFiles(path, found);
+      else found.set(path, Module.FS_readFile(path));
+    }
+    return found;
+  }
+  // The game reads its bests again.
+  const changed = () => (Module.nupureoDataChanges = (Module.nupureoDataChanges || 0) + 1);
+
+  function notKept(why) {
+    if (Module.nupureoDataNotKept) return;
+    const keptBefore = state.dataKept;
+    state.dataKept = false;
+    Module.nupureoDataNotKept = why;
+    changed();
+    if (kept.channel) kept.channel.close();
+    if (kept.db) kept.db.close();
+    kept.channel = kept.db = null;
+    console.error((keptBefore
+      ? `nupureo: from now on nothing is kept in this browser (${dataHeld}), though what it kept before stays: `
+      : `nupureo: nothing is kept in this browser (${dataHeld}): `) + why +
+      "; meanwhile the timer shows no personal best, and the save slots and the editor's levels last only " +
+      "until the page is closed (download a level from the editor to keep it)");
+    if (state.editor) say("This browser keeps nothing more for the page: download the level to keep it.");
+  }
+
+  function openStore() {
+    return new Promise((resolve, reject) => {
+      const open = indexedDB.open("nupureo", 1);
+      let given = false;
+      open.onupgradeneeded = () => {
+        open.result.createObjectStore(records);
+        open.result.createObjectStore("meta");
+      };
+      open.onsuccess = () => {
+        if (given) open.result.close();
+        else resolve(open.result);
+      };
+      open.onerror = () => reject(open.error);
+      // Another tab holds the store open in an older form and does not let go.
+      open.onblocked = () => {
+        given = true;
+        reject(new Error("another tab of the game holds it open"));
+      };
+    });
+  }
+  // What the page kept before, with Emscripten's IDBFS (the database
+  // "/data": a record a file and folder, keyed by its whole path), taken in
+  // once: each of its files becomes a record where the store has none of
+  // that file, so that nothing kept since is written over.
+  function oldFiles() {
+    return new Promise((resolve, reject) => {
+      const open = indexedDB.open("/data");
+      // There is none: none is made.
+      open.onupgradeneeded = () => open.transaction.abort();
+      open.onerror = () => (open.error && open.error.name === "AbortError" ? resolve([]) : reject(open.error));
+      open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains("FILE_DATA")) {
+          db.close();
+          resolve([]);
+          return;
+        }
+        const found = [];
+        const cursor = db.transaction("FILE_DATA").objectStore("FILE_DATA").openCursor();
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (!at) {
+            db.close();
+            resolve(found);
+            return;
+          }
+          if (typeof at.key === "string" && at.key.startsWith("/data/") && at.value && at.value.contents)
+            found.push([keyOf(at.key), new Uint8Array(bytesOf(at.value.contents))]);
+          at.continue();
+        };
+        cursor.onerror = () => {
+          db.close();
+          reject(cursor.error);
+        };
+      };
+    });
+  }
+  function takeInOldFiles(db) {
+    const done = () => new Promise((resolve, reject) => {
+      const get = db.transaction("meta").objectStore("meta").get("idbfs taken in");
+      get.onsuccess = () => resolve(get.result === true);
+      get.onerror = () => reject(get.error);
+    });
+    return done().then((taken) => taken || oldFiles().then((old) => new Promise((resolve, reject) => {
+      const transaction = db.transaction([records, "meta"], "readwrite");
+      const meta = transaction.objectStore("meta");
+      const mark = meta.get("idbfs taken in");
+      mark.onsuccess = () => {
+        if (mark.result === true) return;  // by another tab meanwhile
+        const files = transaction.objectStore(records);
+        for (const [key, bytes] of old) {
+          const there = files.getKey(key);
+          there.onsuccess = () => {
+            if (there.result === undefined) files.put({ contents: bytes }, key);
+          };
+        }
+        meta.put(true, "idbfs taken in");
+      };
+      transaction.oncomplete = () => resolve();
+      transaction.onabort = () => reject(transaction.error);
+    })));
+  }
+  function readAll(db) {
+    return new Promise((resolve, reject) => {
+      const transaction = db.transaction(records);
+      const files = transaction.objectStore(records);
+      const keys = files.getAllKeys();
+      const values = files.getAll();
+      transaction.oncomplete = () => resolve(keys.result.map((key, i) => [key, bytesOf(values.result[i].contents)]));
+      transaction.onabort = () => reject(transaction.error);
+    });
+  }
   function keepData() {
-    const unkept = `nupureo: ${dataHeld} are kept only until the page is closed: `;
     Module.FS_mkdir("/data");
     if (typeof indexedDB !== "object" || indexedDB === null) {
-      console.error(unkept + "this browser gives the page no IndexedDB (is storage turned off for the site?)");
+      notKept("this browser gives the page no IndexedDB: allow the site to keep data (is storage turned off " +
+              "for it?) and reload the page");
       return;
     }
-    Module.FS_mount(Module.IDBFS, {}, "/data");
     Module.addRunDependency("data");
-    Module.FS_syncfs(true, (error) => {
-      if (error) console.error(unkept + `the browser's IndexedDB could not be read (${error})`);
-      state.dataKept = !error;
-      Module.removeRunDependency("data");
+    openStore().then((db) => {
+      kept.db = db;
+      db.onversionchange = () => notKept("a newer page of the game, in another tab, changed the browser's store: " +
+                                         "reload this page");
+      return takeInOldFiles(db).then(() => readAll(db));
+    }).then((held) => {
+      for (const [key, bytes] of held) {
+        putLocal(inData(key), bytes);
+        kept.base.set(inData(key), bytes);
+      }
+      state.dataKept = true;
+      if (typeof BroadcastChannel === "function") {
+        kept.channel = new BroadcastChannel("nupureo-data");
+        kept.channel.onmessage = (event) => {
+          if (event.data && Array.isArray(event.data.keys)) enqueue(() => readAgain(event.data.keys));
+        };
+      }
+    }).catch((error) => notKept(`the browser's IndexedDB could not be opened and read (${describe(error)}): ` +
+                                "reload the page, and if this goes on, make room in the browser's storage"))
+      .finally(() => Module.removeRunDependency("data"));
+  }
+
+  // One step at a time, in order: the writes put back, the records read again.
+  function enqueue(step) {
+    ++state.dataPending;
+    kept.queue = kept.queue.then(() => (state.dataKept ? step() : undefined))
+      .catch((error) => notKept(`the page could not use the browser's IndexedDB (${describe(error)}): reload the page`))
+      .finally(() => --state.dataPending);
+  }
+  // Resolves once no step is due.
+  function whenSaved() {
+    const queue = kept.queue;
+    return queue.then(() => (queue === kept.queue ? undefined : whenSaved()));
+  }
+  function saveData() {
+    ++state.dataWrites;
+    keepChanges();
+  }
+  function keepChanges() {
+    if (!state.dataKept || kept.due) return;
+    kept.due = true;
+    enqueue(() => {
+      kept.due = false;
+      return putBack();
     });
   }
-  // One save at a time; a write during one is saved by another after it.
-  // A save can fail for a file the game removed while it went on (the
-  // editor's recovery file, as the level is saved): the one after it, which
-  // that removal asked for, says whether /data could be kept.
-  let saving = false;
-  let saveAgain = false;
-  let saveFailed = false;
-  let whenNoneDue = [];  // called once no save is due
-  function saveData() {
-    if (!state.dataKept) return;
-    if (saving) {
-      saveAgain = true;
+  // What changed in /data since it was last read or kept, merged with the
+  // records as they are and put back, in one transaction.
+  function putBack() {
+    const now = localFiles();
+    const differ = [...now.keys()].filter((path) => !sameBytes(now.get(path), kept.base.get(path)));
+    for (const path of kept.base.keys()) if (!now.has(path)) differ.push(path);
+    if (differ.length === 0) {
+      ++state.dataSaves;
       return;
     }
-    saving = true;
-    saveAgain = false;
-    Module.FS_syncfs(false, (error) => {
-      saving = false;
-      ++state.dataSaves;
-      if (saveAgain) {
-        saveData();
-        return;
+    // With the files each merges with (a best with its recording).
+    const groups = new Map();
+    for (const path of differ) {
+      const group = Module.ccall("nupureo_data_group", "string", ["string"], [path]).split("\n");
+      groups.set(group[0], group);
+    }
+    return new Promise((resolve) => {
+      const transaction = kept.db.transaction(records, "readwrite");
+      const files = transaction.objectStore(records);
+      const put = new Map();  // each path put back, with its bytes (null: removed)
+      let mergedHere = false;
+      let failed = null;
+      const keys = files.getAllKeys();
+      keys.onsuccess = () => {
+        const taken = keys.result.map(inData);
+        const paths = [...new Set([...groups.values()].flat())];
+        const stored = new Map();
+        let waiting = paths.length;
+        for (const path of paths) {
+          const get = files.get(keyOf(path));
+          get.onsuccess = () => {
+            stored.set(path, get.result ? bytesOf(get.result.contents) : null);
+            if (--waiting === 0) merge(taken, stored);
+          };
+        }
+      };
+      // In the last read's callback: the transaction is still open.
+      function merge(taken, stored) {
+        try {
+          for (const group of groups.values()) {
+            for (const path of group) {
+              if (kept.base.has(path)) putLocal("/merge/base" + path, kept.base.get(path));
+              if (stored.get(path)) putLocal("/merge/stored" + path, stored.get(path));
+            }
+            const mine = group.map(localFile);
+            const answer = Module.ccall("nupureo_data_merge", "string", ["string", "string"],
+                                        [group.join("\n"), taken.join("\n")]);
+            if (answer.startsWith("!")) throw new Error(answer.slice(1));
+            for (const path of answer.split("\n").filter((line) => line !== "")) {
+              const bytes = localFile(path);
+              if (bytes === null) files.delete(keyOf(path));
+              else files.put({ contents: bytes }, keyOf(path));
+              put.set(path, bytes);
+              taken.push(path);
+              if (!group.includes(path) || !sameBytes(bytes, mine[group.indexOf(path)])) mergedHere = true;
+            }
+          }
+        } catch (error) {
+          failed = error;
+          transaction.abort();
+        }
       }
-      if (error && !saveFailed)
-        console.error(`nupureo: the game's files in /data could not be saved in the browser's IndexedDB (${error}): ` +
-                      `${dataHeld} are kept until the page is closed; the next write is tried again`);
-      saveFailed = !!error;
-      const waiting = whenNoneDue;
-      whenNoneDue = [];
-      for (const resolve of waiting) resolve();
+      transaction.oncomplete = () => {
+        for (const [path, bytes] of put) {
+          if (bytes === null) kept.base.delete(path);
+          else kept.base.set(path, bytes);
+        }
+        ++state.dataSaves;
+        if (kept.channel) kept.channel.postMessage({ keys: [...put.keys()].map(keyOf) });
+        if (mergedHere) changed();
+        resolve();
+      };
+      transaction.onabort = () => {
+        ++state.dataSaves;
+        notKept(`the browser's IndexedDB did not keep a write (${describe(failed || transaction.error)}): make ` +
+                "room in the browser's storage, or let the site keep more, and reload the page");
+        resolve();
+      };
     });
   }
-  const whenSaved = () => (saving ? new Promise((resolve) => whenNoneDue.push(resolve)) : Promise.resolve());
+  // Another tab kept these records: they replace this tab's files where
+  // this tab has not changed them since; where it has, its own write, due,
+  // merges the two.
+  function readAgain(keys) {
+    return new Promise((resolve) => {
+      const transaction = kept.db.transaction(records);
+      const files = transaction.objectStore(records);
+      const got = new Map();
+      for (const key of keys) {
+        const get = files.get(key);
+        get.onsuccess = () => got.set(inData(key), get.result ? bytesOf(get.result.contents) : null);
+      }
+      transaction.oncomplete = () => {
+        let took = false;
+        for (const [path, bytes] of got) {
+          const base = kept.base.get(path) || null;
+          if (sameBytes(bytes, base)) continue;
+          if (!sameBytes(localFile(path), base)) {
+            keepChanges();
+            continue;
+          }
+          putLocal(path, bytes);
+          if (bytes === null) kept.base.delete(path);
+          else kept.base.set(path, bytes);
+          took = true;
+        }
+        ++state.dataReads;
+        if (took) changed();
+        resolve();
+      };
+      transaction.onabort = () => {
+        notKept(`the browser's IndexedDB could not be read (${describe(transaction.error)}): reload the page`);
+        resolve();
+      };
+    });
+  }
 
   // A fetched file in the game's files, where filePlace put it.
   function keepFile(at, bytes, what) {

@@ -28,8 +28,6 @@ namespace fs = std::filesystem;
 // Far larger than either file grows (a recording of an hour's play is a few
 // MB); a larger one is not the game's.
 constexpr std::size_t kMostBestsBytes = 1 << 20;
-constexpr int kAsideNames = 1000;
-constexpr const char* kRecordingName = "best-run.txt";
 
 std::string inFolder(const std::string& folder, const char* name) {
   return platform::utf8String(platform::utf8Path(folder) / name);
@@ -58,19 +56,45 @@ long segment(const Run& run, int stage) {
   return stage < 2 ? run.splits[stage + 1] - run.splits[stage] : run.total - run.splits[2];
 }
 
+Bests bestsOf(const Run& run) {
+  Bests bests;
+  bests.best = run;
+  for (int i = 0; i < 3; ++i) bests.segments[i] = segment(run, i);
+  return bests;
+}
+
+Improved improve(Bests& kept, const Bests& other) {
+  Improved improved;
+  if (other.best && (!kept.best || other.best->total < kept.best->total)) {
+    improved.total = true;
+    kept.best = other.best;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (other.segments[i] && (!kept.segments[i] || *other.segments[i] < *kept.segments[i])) {
+      improved.segments[i] = true;
+      kept.segments[i] = other.segments[i];
+    }
+  return improved;
+}
+
 Store::Store(std::string folder, std::function<void(const std::string&)> warn)
     : folder_(std::move(folder)), warn_(std::move(warn)) {
   if (folder_.empty()) {
     keepNothing("there is no folder for the player's data (" + platform::whyNoPlayerDataFolder() + ")");
     return;
   }
-  bestsPath_ = inFolder(folder_, "bests.json");
+  if (notKeptByPlatform()) return;
+  bestsPath_ = inFolder(folder_, kBestsName);
   ghostPath_ = inFolder(folder_, kRecordingName);
-  lockPath_ = inFolder(folder_, "bests.lock");
+  lockPath_ = inFolder(folder_, kLockName);
   if (std::string reason; !platform::makeFolders(folder_, reason)) {
     keepNothing(quote::path(folder_) + ", the folder for personal bests, cannot be made (" + reason + ")");
     return;
   }
+  readUnderLock("now");
+}
+
+void Store::readUnderLock(const char* notReadWhen) {
   FolderLock lock;
   std::string error;
   switch (lock.take(lockPath_, error)) {
@@ -78,7 +102,7 @@ Store::Store(std::string folder, std::function<void(const std::string&)> warn)
       keepNothing(quote::path(lockPath_) + " " + error);
       return;
     case FolderLock::Outcome::Busy:
-      warn_(quote::path(lockPath_) + kBusy + ": the personal bests are not read now");
+      warn_(quote::path(lockPath_) + kBusy + ": the personal bests are not read " + notReadWhen);
       return;
     case FolderLock::Outcome::Stopped:
       return;
@@ -93,11 +117,26 @@ void Store::keepNothing(const std::string& reason) {
   warn_(reason + ": personal bests are not kept this time");
 }
 
+bool Store::notKeptByPlatform() {
+  const std::string why = platform::whyPlayerDataNotKept();
+  if (why.empty()) return false;
+  notKept_ = why;
+  saidNotKept_ = true;
+  bests_ = {};
+  recording_.reset();
+  ghost_.clear();
+  play_.clear();
+  return true;
+}
+
+std::string asideName(const std::string& path, int n) {
+  return n > 1 ? path + ".bad." + std::to_string(n) : path + ".bad";
+}
+
 std::optional<std::string> putAside(const std::string& path, std::string& why) {
   int code = EEXIST;
   for (int n = 1; n <= kAsideNames && code == EEXIST; ++n) {
-    std::string aside = path + ".bad";
-    if (n > 1) aside += '.' + std::to_string(n);
+    const std::string aside = asideName(path, n);
     if (platform::renameUnlessTaken(path, aside)) {
       platform::keepPlayerData();
       return aside;
@@ -192,6 +231,7 @@ Improved Store::offer(const Run& run, const std::string& recording) {
     saidNotKept_ = true;
     return Improved{};
   };
+  if (notKept_.empty()) notKeptByPlatform();
   if (!notKept_.empty()) return sayNotKept();
 
   FolderLock lock;
@@ -219,19 +259,8 @@ Improved Store::offer(const Run& run, const std::string& recording) {
     return {};
   }
 
-  Improved improved;
   Bests next = bests_;
-  if (!next.best || run.total < next.best->total) {
-    improved.total = true;
-    next.best = run;
-  }
-  for (int i = 0; i < 3; ++i) {
-    const long time = segment(run, i);
-    if (!next.segments[i] || time < *next.segments[i]) {
-      improved.segments[i] = true;
-      next.segments[i] = time;
-    }
-  }
+  const Improved improved = improve(next, bestsOf(run));
   if (!improved.any()) return improved;
 
   std::optional<RecordingId> nextRecording = recording_;
@@ -273,6 +302,11 @@ Improved Store::offer(const Run& run, const std::string& recording) {
 Bests keptBests(const std::string& folder, std::function<void(const std::string&)> warn) {
   if (folder.empty() || platform::fileKind(folder) != platform::FileKind::Folder) return {};
   return Store(folder, std::move(warn)).bests();
+}
+
+void Store::readAgain() {
+  if (!notKept_.empty() || notKeptByPlatform()) return;
+  readUnderLock("again now");
 }
 
 std::string dataFolder() {

@@ -51,6 +51,15 @@ struct Improved {
   bool operator==(const Improved&) const = default;
 };
 
+// The bests of one run alone: it, and its segments.
+Bests bestsOf(const Run& run);
+
+// The bests' own rule, wherever two meet (a run offered, another writer's
+// bests merged with these): a better total replaces the best run (whose
+// recording goes with it), each better segment that segment; on a tie the
+// bests kept stay. Changes `kept`; gives what `other` improved on.
+Improved improve(Bests& kept, const Bests& other);
+
 // Which recording is the best run's: its size and fingerprint, as
 // bests.json names it, so that a best-run.txt left by a crash between the
 // two writes is not taken for it.
@@ -59,6 +68,11 @@ struct RecordingId {
   std::string fingerprint;
   bool operator==(const RecordingId&) const = default;
 };
+
+// The store's files' names in its folder.
+inline constexpr const char* kBestsName = "bests.json";
+inline constexpr const char* kRecordingName = "best-run.txt";
+inline constexpr const char* kLockName = "bests.lock";
 
 // The bests in a folder: bests.json (the bests, and which recording is the
 // best run's), best-run.txt (that recording, as given) and bests.lock, which
@@ -106,11 +120,24 @@ class Store {
   // when nothing was better, or nothing could be kept.
   Improved offer(const Run& run, const std::string& recording);
 
+  // Reads the files again under the lock, as offer() does: another writer
+  // may have kept a better best since (in the page, another tab). When the
+  // player's files are no longer kept (platform::whyPlayerDataNotKept), the
+  // store keeps nothing from then on and holds no bests, so that none is
+  // shown that will not last; the page has said why.
+  void readAgain();
+
  private:
+  // Takes the lock and reads the files; a lock held elsewhere too long is
+  // said, the bests "not read " + `notReadWhen`.
+  void readUnderLock(const char* notReadWhen);
   // Under the lock: reads the files, putting aside what is damaged.
   void load();
   bool setAside(const std::string& path, const std::string& cause, const char* after);
   void keepNothing(const std::string& reason);
+  // The platform keeps nothing of the folder (said there): true, and the
+  // store keeps nothing and holds no bests.
+  bool notKeptByPlatform();
   // Writes bests.json; false, said, when that fails.
   bool write(const Bests& bests, const std::optional<RecordingId>& recording);
 
@@ -134,6 +161,11 @@ Bests keptBests(const std::string& folder, std::function<void(const std::string&
 // .3 … when taken: an earlier one is never replaced), and gives its new
 // name; none, with `why`, when it cannot be.
 std::optional<std::string> putAside(const std::string& path, std::string& why);
+
+// The names putAside tries for `path`, in order: n = 1 is NAME.bad, then
+// NAME.bad.2 …, up to kAsideNames.
+inline constexpr int kAsideNames = 1000;
+std::string asideName(const std::string& path, int n);
 
 // The player's data folder: $XDG_DATA_HOME/nupureo (XDG_DATA_HOME unset,
 // empty or relative: ~/.local/share/nupureo); nupureo in the roaming AppData

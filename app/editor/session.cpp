@@ -1,5 +1,6 @@
 #include "app/editor/session.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/editor/session_state.h"
@@ -180,7 +181,9 @@ bool Session::frame() {
   draw(s.editor, s.images, s.sizes, s.view, s.host.canvas(), s.host.overlay());
   if (State::Clock::now() >= s.recoveryDue) {
     s.keepRecovery();
-    s.recoveryDue = State::Clock::now() + s.recoveryEvery;
+    s.recoveryDue =
+        State::Clock::now() +
+        (s.drag == State::Drag::None ? s.recoveryEvery : std::max(s.recoveryEvery, State::kRecoveryInDrag));
   }
   return !s.over;
 }

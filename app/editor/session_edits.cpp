@@ -202,6 +202,8 @@ void Session::State::release(LevelPoint at, bool shift) {
     view.box.reset();
   } else if (drag != Drag::None) {
     editor.endGesture();
+    // The drag's last changes kept now, where they are kept sooner than a drag's pace.
+    if (recoveryEvery < kRecoveryInDrag) recoveryDue = Clock::now();
   }
   drag = Drag::None;
 }

@@ -25,6 +25,10 @@ struct Session::State {
   // were made; in a web page at once, since a tab is closed or reloaded
   // without a word to the game, and its files cost no disk.
   static constexpr auto kRecoveryEvery = std::chrono::seconds(30);
+  // A drag changes the level on every frame: while one is in hand its
+  // changes are kept at most this often, and as it ends, where they are
+  // kept more often otherwise (the page, whose store each write goes to).
+  static constexpr Clock::duration kRecoveryInDrag = std::chrono::seconds(1);
 
   // A question over the level: what each row does when clicked.
   enum class Choice { None, TakeRecovery, DropRecovery, SaveAndQuit, QuitUnsaved, KeepEditing, Overwrite };

@@ -108,7 +108,7 @@ const Json* member(const Json& object, const char* name) {
 }  // namespace
 
 std::string pathIn(const std::string& folder) {
-  return platform::utf8String(platform::utf8Path(folder) / "slots.json");
+  return platform::utf8String(platform::utf8Path(folder) / kFileName);
 }
 
 std::string textOf(const Slots& slots, const std::string& levelDigest) {

@@ -18,6 +18,7 @@ namespace lasting_slots {
 using Slots = std::array<std::optional<Snapshot>, Practice::kSlots>;
 
 // The slots' file in a level's bests folder (player_data::folderFor).
+inline constexpr const char* kFileName = "slots.json";
 std::string pathIn(const std::string& folder);
 
 // The slots as the file's text: each with the game's version and the level's

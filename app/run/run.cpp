@@ -28,6 +28,7 @@
 #include "game/images.h"
 #include "game/texts.h"
 #include "platform/os/file_bytes.h"
+#include "platform/os/player_folder.h"
 #include "platform/os/process.h"
 #include "platform/pure/draw_list.h"
 #include "platform/pure/fingerprint.h"
@@ -82,8 +83,10 @@ struct Run::State {
   std::string slotsFolder;                   // where the practice mode's save states last ("": nowhere)
   bool slotsKept = true;                     // the last write of them worked (a failure is said once)
   overlay::Comparison best;
-  bool newBest = false;    // the last run finished was a personal best
-  bool verifying = false;  // --verify: the first run to finish is judged
+  bool newBest = false;                     // the last run finished was a personal best
+  std::optional<player_data::Run> offered;  // the last run finished, as offered
+  long dataChanges = 0;                     // platform::playerDataChanges() as the bests last read it
+  bool verifying = false;                   // --verify: the first run to finish is judged
   std::optional<RunClock> cleared;
   bool running = false;
   bool writing = true;
@@ -110,6 +113,8 @@ struct Run::State {
   bool writePass(long pass);
   // The run that reached the goal in the last frame, offered as a best.
   std::optional<RunClock> offerFinishedRun();
+  // The bests read again when the player's files changed by another's hand.
+  void followDataChanges();
   // --verify's answer, on standard output, and its exit code.
   int verdict() const;
   // Why --clip's passes are not in its recording, or "" (a pipe's are not
@@ -309,6 +314,7 @@ int Run::State::startOverlays() {
   // The personal bests beside the timer, and the best run for the ghost; a
   // clip is the same on every machine, its timer beside no one's bests.
   if ((options.timer || options.ghost) && options.clip.empty()) {
+    dataChanges = platform::playerDataChanges();
     bests.emplace(levelFolder(), sayLine);
     best = best_run::comparisonOf(bests->bests());
     // A recording watched is nobody's attempt; its timer still compares.
@@ -336,11 +342,21 @@ std::optional<RunClock> Run::State::offerFinishedRun() {
   const std::optional<RunClock> run = practice->takeFinishedRun();
   if (run && verifying && !cleared) cleared = run;
   if (!run || run->practised || replay || !bests) return run;
-  newBest =
-      bests->offer(best_run::splitsOf(*run), best_run::recordingOf(*run, practice->timeline(), recorded()))
-          .total;
+  offered = best_run::splitsOf(*run);
+  newBest = bests->offer(*offered, best_run::recordingOf(*run, practice->timeline(), recorded())).total;
   best = best_run::comparisonOf(bests->bests());
   return run;
+}
+
+void Run::State::followDataChanges() {
+  if (!bests || platform::playerDataChanges() == dataChanges) return;
+  dataChanges = platform::playerDataChanges();
+  // In the page, another tab's better best, or none once nothing is kept:
+  // the timer shows what is kept, and this run's best is no longer one
+  // unless it is that.
+  bests->readAgain();
+  best = best_run::comparisonOf(bests->bests());
+  newBest = newBest && bests->bests().best == offered;
 }
 
 int Run::State::verdict() const {
@@ -412,6 +428,7 @@ bool Run::practiseStep() {
   if (s.timelineRecorder)
     s.writing = s.writing && s.timelineRecorder->sync(practice.timeline(), practice.position(),
                                                       practice.takeChangedFrom(), practice.counts());
+  s.followDataChanges();
   const std::optional<RunClock> finished = s.offerFinishedRun();
   if (s.attempts) s.attempts->afterFrame(practice, finished, s.bests ? &s.bests->bests() : nullptr);
   if (practice.takeSlotsChanged()) {

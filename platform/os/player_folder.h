@@ -21,4 +21,16 @@ std::string whyNoPlayerDataFolder();
 // the browser; a desktop's disk keeps them already.
 void keepPlayerData();
 
+// Why the player's files, though written, are not kept once this run ends:
+// in the page, when the browser keeps nothing for it (no IndexedDB, or a
+// write refused, its quota reached), which the page has said. "" while they
+// are kept, and always on a desktop, whose disk keeps them.
+std::string whyPlayerDataNotKept();
+
+// A count that grows each time the player's files in the folder changed by
+// another's hand than this run's (in the page: another tab's writes, read
+// into it, or this run's merged with them), so that what was read from them
+// is read again. Always 0 on a desktop, which does not watch the folder.
+long playerDataChanges();
+
 }  // namespace platform

@@ -52,4 +52,12 @@ std::string whyNoPlayerDataFolder() {
 
 void keepPlayerData() {}
 
+std::string whyPlayerDataNotKept() {
+  return {};
+}
+
+long playerDataChanges() {
+  return 0;
+}
+
 }  // namespace platform

@@ -50,6 +50,14 @@ std::string whyNoPlayerDataFolder() {
 
 void keepPlayerData() {}
 
+std::string whyPlayerDataNotKept() {
+  return {};
+}
+
+long playerDataChanges() {
+  return 0;
+}
+
 std::string configFolder() {
   return gameFolder("XDG_CONFIG_HOME", ".config");
 }

@@ -1,6 +1,7 @@
 // In the web page the player's files are in /data, which the page keeps in
 // the browser's IndexedDB (web/page.js): read from there before the game
-// starts, and written back when the game asks.
+// starts, written back when the game asks, and read again as another tab
+// of the game writes there.
 #include "platform/os/player_folder.h"
 #include "platform/web/web_page.h"
 
@@ -16,6 +17,14 @@ std::string whyNoPlayerDataFolder() {
 
 void keepPlayerData() {
   web_page::persistData();
+}
+
+std::string whyPlayerDataNotKept() {
+  return web_page::whyDataNotKept();
+}
+
+long playerDataChanges() {
+  return web_page::dataChanges();
 }
 
 }  // namespace platform

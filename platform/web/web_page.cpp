@@ -87,6 +87,15 @@ EM_JS(void, tellDataWritten, (), {
   if (Module["nupureoDataWritten"]) Module["nupureoDataWritten"]();
 });
 
+EM_JS(double, pageDataChanges, (), {
+  return Module["nupureoDataChanges"] || 0;
+});
+
+EM_JS(int, pageDataNotKept, (char* into, int size), {
+  const why = Module["nupureoDataNotKept"] || "";
+  return why === "" ? 0 : stringToUTF8(why, into, size);
+});
+
 // clang-format on
 
 void prepare() {
@@ -143,6 +152,16 @@ void editorShown(const std::string& path, const std::string& name, const std::st
 
 void persistData() {
   tellDataWritten();
+}
+
+std::string whyDataNotKept() {
+  char why[1024];
+  const int size = pageDataNotKept(why, sizeof why);
+  return std::string(why, static_cast<std::size_t>(size));
+}
+
+long dataChanges() {
+  return static_cast<long>(pageDataChanges());
 }
 
 }  // namespace platform::web_page

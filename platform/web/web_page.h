@@ -2,7 +2,11 @@
 // The game's side of its web page (web/page.js): the browser's frames,
 // whether the page has the player's attention, and what the page is told.
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/pure/data_records.h"
 
 namespace platform::web_page {
 
@@ -44,5 +48,25 @@ void editorShown(const std::string& path, const std::string& name, const std::st
 // The game wrote the player's files in /data: the page has the browser keep
 // them (IndexedDB), after the game's call returns.
 void persistData();
+
+// The page keeps each file of /data as a record of its own and merges each
+// write with the record as another tab may have kept it meanwhile, by the
+// game's rules for that file (app/bests/data_rules.h), which the page's
+// main hands over here: the platform knows none of them. Until they are
+// given, a file is kept as this tab has it.
+struct DataRules {
+  // The files merged with the one at `path`, `path` among them.
+  std::vector<std::string> (*groupOf)(const std::string& path) = nullptr;
+  data_records::Merged (*merge)(const std::vector<std::string>& paths,
+                                const std::vector<data_records::Sides>& files,
+                                const std::function<bool(const std::string&)>& taken) = nullptr;
+};
+void setDataRules(const DataRules& rules);
+
+// Why the page keeps nothing of /data now, as the page said it, or "" while
+// it keeps it; and how many times /data was changed by another tab's writes
+// (read into this one, or merged with its own): platform/os/player_folder.h.
+std::string whyDataNotKept();
+long dataChanges();
 
 }  // namespace platform::web_page

@@ -20,7 +20,12 @@
 //   licences  the libraries' licences, served beside the page, name every
 //             library the page is built with
 //   data      the player's data folder, /data, kept in IndexedDB across a
-//             reload; without IndexedDB the game still plays
+//             reload; without IndexedDB, or once its quota is reached, the
+//             game still plays and shows no best it cannot keep; the store
+//             of the page as it was, taken in once
+//   tabs      two pages of one browser: a best set in one survives another,
+//             opened before it, finishing a slower run, and both show it; a
+//             damaged record met by a write is set aside once
 //   editor    the level editor (?edit=1): a block placed with the mouse and
 //             saved, the level downloaded and its link copied, the saved
 //             level and the unsaved changes (as the editor's recovery) kept
@@ -37,7 +42,8 @@ import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { extname, join, resolve, sep } from "node:path";
+import { dirname, extname, join, resolve, sep } from "node:path";
+import { fileURLToPath } from "node:url";
 
 const [testCase, ...rest] = process.argv.slice(2);
 const opts = {};
@@ -178,6 +184,102 @@ async function smallLayout(page, viewport) {
                Math.abs(box.canvas.width / box.canvas.height - 4 / 3) < 0.01;
   return { fits, box };
 }
+
+// ---- the page's store of /data ----
+// Every record of the page's store (the IndexedDB database "nupureo", a
+// record a file of /data keyed by its path there) as text, by its key. Read
+// in the page; a store the page has not made is not made here.
+const storedRecords = (page) => page.evaluate(() => new Promise((resolve) => {
+  const open = indexedDB.open("nupureo");
+  open.onupgradeneeded = () => open.transaction.abort();
+  open.onerror = () => resolve({});
+  open.onsuccess = () => {
+    const db = open.result;
+    const files = db.transaction("files").objectStore("files");
+    const keys = files.getAllKeys();
+    const values = files.getAll();
+    values.transaction.oncomplete = () => {
+      db.close();
+      resolve(Object.fromEntries(keys.result.map((key, i) => [key, new TextDecoder().decode(values.result[i].contents)])));
+    };
+  };
+}));
+// A record put in the store as a tab that tells no other would put it.
+const putRecord = (page, key, text) => page.evaluate((name, bytes) => new Promise((resolve, reject) => {
+  const open = indexedDB.open("nupureo");
+  open.onsuccess = () => {
+    const db = open.result;
+    const transaction = db.transaction("files", "readwrite");
+    transaction.objectStore("files").put({ contents: new TextEncoder().encode(bytes) }, name);
+    transaction.oncomplete = () => {
+      db.close();
+      resolve();
+    };
+    transaction.onabort = () => reject(transaction.error);
+  };
+}), key, text);
+const fileInPage = (page, path) => page.evaluate((name) => {
+  try {
+    return new TextDecoder().decode(Module.FS_readFile(name));
+  } catch {
+    return null;
+  }
+}, path);
+// Once every write of /data the page had due is put back, and every record
+// another tab told of read again.
+const dataSettled = (page) => page.waitForFunction(() => window.nupureo.dataPending === 0, { timeout: 60_000 });
+
+// ---- live play ----
+// Once the page's game has shown `n` passes more (it runs only while its
+// page is in front, with the canvas focused).
+async function passesGo(page, n) {
+  const end = await page.evaluate((more) => window.nupureo.shown + more, n);
+  await page.waitForFunction((at) => window.nupureo.shown >= at, { timeout: 60_000 }, end);
+}
+async function inFront(page) {
+  await page.bringToFront();
+  await page.focus("#canvas");
+  await passesGo(page, 2);
+}
+// tests/web/walk.toml run live to its goal in the page (?timer=1&level=):
+// Enter, `wait` passes standing, then D held to the goal, which the walk
+// reaches in 90 passes; `early`: D held from before Enter, the fastest run
+// there is. Ends once the page has put back what the game wrote of it.
+const here = dirname(fileURLToPath(import.meta.url));
+const walkLevel = readFileSync(join(here, "walk.toml"), "utf8");
+async function walkRun(page, { wait = 0, early = false } = {}) {
+  await inFront(page);
+  if (early) await page.keyboard.down("KeyD");
+  await page.keyboard.down("Enter");
+  await passesGo(page, 3);
+  await page.keyboard.up("Enter");
+  if (!early) {
+    await passesGo(page, wait);
+    await page.keyboard.down("KeyD");
+  }
+  await passesGo(page, 150);
+  await page.keyboard.up("KeyD");
+  await dataSettled(page);
+}
+// The timer's fourth line, the best's ("goal best 0:02.00" in its dim grey,
+// or "a personal best!" in gold), as the page in front shows it: which of
+// its pixels are either colour ("g", "y"), or "" when none is.
+async function bestLine(page) {
+  await inFront(page);
+  return page.evaluate(() => {
+    const { data } = document.getElementById("canvas").getContext("2d").getImageData(300, 58, 340, 14);
+    let line = "";
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      line += r === 110 && g === 110 && b === 110 ? "g" : r === 255 && g === 210 && b === 60 ? "y" : ".";
+    }
+    return /[gy]/.test(line) ? line : "";
+  });
+}
+const pixelsOf = (line) => (line === "" ? "none" : `${line.split("g").length - 1} grey and ` +
+                                                    `${line.split("y").length - 1} gold pixels`);
+// The page's own errors: not the browser's note that the server has no favicon.ico.
+const isPageError = (line) => line.type() === "error" && !(line.location().url || "").endsWith("/favicon.ico");
 
 // A level's file as the editor writes it: its [[block]] tables, and those at a place.
 const blocksIn = (text) => (text.match(/^\[\[block\]\]$/gm) || []).length;
@@ -726,8 +828,6 @@ const cases = {
         },
       });
     };
-    // The page's own errors: not the browser's note that the server has no favicon.ico.
-    const isPageError = (line) => line.type() === "error" && !(line.location().url || "").endsWith("/favicon.ico");
     const started = (page) => page.waitForFunction(() => window.nupureo.running && window.nupureo.trace.length > 0,
                                                    { timeout: 30_000 }).then(() => true, () => false);
     await withBrowser(async (browser, base) => {
@@ -750,15 +850,7 @@ const cases = {
         .then(() => true, () => false);
       check(saved, "the page never finished saving /data");
       // In the browser's own storage, where the next visit finds it.
-      const stored = await page.evaluate(() => new Promise((resolve) => {
-        const open = indexedDB.open("/data");
-        open.onerror = () => resolve(`not opened: ${open.error}`);
-        open.onsuccess = () => {
-          const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get("/data/bests.json");
-          get.onerror = () => resolve(`not read: ${get.error}`);
-          get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : "not there");
-        };
-      }));
+      const stored = (await storedRecords(page))["bests.json"];
       check(stored === bests, `IndexedDB holds ${JSON.stringify(stored)} for /data/bests.json, not what was saved`);
       await page.reload();
       check(await started(page), "the reloaded page did not start the game");
@@ -824,7 +916,10 @@ const cases = {
                     `is put aside, said once (${putAsideSaid[0]}), and that too survives a reload`);
       await page.close();
 
-      // Storage turned off: the game plays, and the page says the bests last only the visit.
+      // Storage turned off: the game plays, a run reaches its goal, and the
+      // page says once that nothing is kept; the timer never shows the best
+      // that would not last.
+      const walking = `${base}?trace=1&timer=1&level=levels/walk.toml`;
       const closed = await browser.newPage();
       const said = [];
       closed.on("pageerror", (error) => said.push(String(error)));
@@ -832,17 +927,206 @@ const cases = {
       await closed.evaluateOnNewDocument(() => {
         Object.defineProperty(window, "indexedDB", { configurable: true, get: () => undefined });
       });
-      await closed.goto(`${base}?trace=1`);
+      await closed.goto(walking);
       check(await started(closed), "without IndexedDB the page did not start the game");
-      await closed.evaluate(() => Module.nupureoDataWritten());
+      await walkRun(closed);
       const kept = await closed.evaluate(() => ({ kept: window.nupureo.dataKept, saves: window.nupureo.dataSaves }));
       check(!kept.kept && kept.saves === 0, `without IndexedDB the page says ${JSON.stringify(kept)}`);
-      const told = said.length === 1 && said[0].includes("kept only until the page is closed") &&
-                   said[0].includes("IndexedDB");
-      if (check(told, `without IndexedDB the page says ${JSON.stringify(said)}`))
-        console.log(`without IndexedDB the game plays; the page says: ${said[0]}`);
+      const unkeptLine = await bestLine(closed);
+      const told = said.length === 1 && said[0].includes("nothing is kept") && said[0].includes("IndexedDB");
+      if (check(told && unkeptLine === "",
+                `without IndexedDB the page says ${JSON.stringify(said)}; after a run the best line has ${pixelsOf(unkeptLine)}`))
+        console.log(`without IndexedDB the game plays and a run shows no best; the page says: ${said[0]}`);
       await closed.close();
-    });
+
+      // The quota reached as a run's best is written (a put refused, as the
+      // browser refuses it): said once, play goes on, no best shown, and
+      // nothing more is written.
+      const full = await browser.createBrowserContext();
+      const quota = await full.newPage();
+      const quotaSaid = [];
+      quota.on("pageerror", (error) => quotaSaid.push(String(error)));
+      quota.on("console", (line) => { if (isPageError(line)) quotaSaid.push(line.text()); });
+      await quota.evaluateOnNewDocument(() => {
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (...args) {
+          if (window.quotaReached) throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+          return put.apply(this, args);
+        };
+      });
+      await quota.goto(walking);
+      check(await started(quota), "the page did not start the game");
+      await quota.evaluate(() => (window.quotaReached = true));
+      await walkRun(quota);
+      const refusedLine = await bestLine(quota);
+      const refused = await quota.evaluate(() => ({ kept: window.nupureo.dataKept, saves: window.nupureo.dataSaves }));
+      // A second run and a write of the page's own, after it: nothing tried, nothing said.
+      await walkRun(quota, { early: true });
+      const afterLine = await bestLine(quota);
+      await quota.evaluate(() => {
+        Module.FS_writeFile("/data/later.txt", "later");
+        Module.nupureoDataWritten();
+      });
+      await passesGo(quota, 10);
+      const after = await quota.evaluate(() => ({ saves: window.nupureo.dataSaves, shown: window.nupureo.shown }));
+      const records = await storedRecords(quota);
+      const quotaTold = quotaSaid.length === 1 && quotaSaid[0].includes("QuotaExceededError") &&
+                        quotaSaid[0].includes("nothing is kept");
+      if (check(quotaTold && !refused.kept && refused.saves === 1 && after.saves === 1 && refusedLine === "" &&
+                afterLine === "" && !Object.keys(records).some((key) => key.startsWith("levels/")) &&
+                !("later.txt" in records),
+                `with the quota reached the page says ${JSON.stringify(quotaSaid)}, keeps ${JSON.stringify(refused)} ` +
+                `then ${JSON.stringify(after)}; the best line shows ${pixelsOf(refusedLine)}, then ` +
+                `${pixelsOf(afterLine)}; the store holds ${Object.keys(records)}`))
+        console.log(`the quota reached: two runs to the goal played, no best shown, said once: ${quotaSaid[0]}`);
+      await full.close();
+
+      // A browser the page as it was kept /data in (Emscripten's IDBFS,
+      // old_store.json, made by that page): taken in once, its best shown.
+      const upgraded = await browser.createBrowserContext();
+      const visitor = await upgraded.newPage();
+      const old = JSON.parse(readFileSync(join(here, "old_store.json"), "utf8"));
+      await visitor.goto(`${base}blank`);
+      const putOld = (records) => visitor.evaluate((store, list) => new Promise((resolve, reject) => {
+        const open = indexedDB.open("/data", store.version);
+        open.onupgradeneeded = () => {
+          open.result.createObjectStore(store.store).createIndex(store.index[0], store.index[0], { unique: false });
+        };
+        open.onsuccess = () => {
+          const db = open.result;
+          const transaction = db.transaction(store.store, "readwrite");
+          for (const record of list) {
+            const value = { timestamp: new Date(record.timestamp), mode: record.mode };
+            if (record.contents !== undefined) {
+              const bytes = new TextEncoder().encode(record.contents);
+              value.contents = record.type === "Int8Array" ? new Int8Array(bytes.buffer) : bytes;
+            }
+            transaction.objectStore(store.store).put(value, record.key);
+          }
+          transaction.oncomplete = () => {
+            db.close();
+            resolve();
+          };
+          transaction.onabort = () => reject(transaction.error);
+        };
+      }), old, records);
+      await putOld(old.records);
+      await visitor.goto(`${base}?timer=1&level=levels/walk.toml`);
+      await visitor.waitForFunction(() => window.nupureo.running && window.nupureo.dataKept, { timeout: 30_000 });
+      const oldFiles = old.records.filter((record) => record.contents !== undefined);
+      const takenIn = await storedRecords(visitor);
+      const missing = [];
+      for (const record of oldFiles) {
+        const key = record.key.slice("/data/".length);
+        if (takenIn[key] !== record.contents || (await fileInPage(visitor, record.key)) !== record.contents) missing.push(key);
+      }
+      const oldLine = await bestLine(visitor);
+      // Read once: what the old store holds later is not taken in again.
+      const bestsKey = oldFiles.find((record) => record.key.endsWith("/bests.json")).key;
+      await putOld([{ ...old.records.find((record) => record.key === bestsKey), contents: "{}" }]);
+      await visitor.reload();
+      await visitor.waitForFunction(() => window.nupureo.running && window.nupureo.dataKept, { timeout: 30_000 });
+      const again = (await storedRecords(visitor))[bestsKey.slice("/data/".length)];
+      if (check(missing.length === 0 && oldLine !== "" && !oldLine.includes("y") &&
+                again === oldFiles.find((record) => record.key === bestsKey).contents,
+                `from the old store ${missing.join(", ") || "every file"} came wrong; the best line shows ` +
+                `${pixelsOf(oldLine)}; after the old store changed its bests.json is ${JSON.stringify(again)}`))
+        console.log(`the old page's store taken in once: ${oldFiles.length} files, the timer shows its best`);
+      await upgraded.close();
+    }, { files: { "/levels/walk.toml": walkLevel, "/blank": "" } });
+  },
+
+  async tabs() {
+    await withBrowser(async (browser, base) => {
+      const said = {};
+      const open = async (name, beforeLoad = null) => {
+        const page = await browser.newPage();
+        await page.setViewport({ width: 800, height: 640 });
+        said[name] = [];
+        page.on("pageerror", (error) => said[name].push(String(error)));
+        page.on("console", (line) => { if (isPageError(line)) said[name].push(line.text()); });
+        if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+        await page.goto(`${base}?timer=1&level=levels/walk.toml`);
+        await page.waitForFunction(() => window.nupureo.running && window.nupureo.dataKept, { timeout: 30_000 });
+        return page;
+      };
+      // Opened before any best: B hears no other tab and tells none (a
+      // browser without BroadcastChannel), so what keeps A's best there is
+      // the merge of its own write alone; C is told.
+      const b = await open("B", () => {
+        delete window.BroadcastChannel;
+      });
+      const c = await open("C");
+      const cBefore = await bestLine(c);
+      const a = await open("A");
+      await walkRun(a, { wait: 30 });
+      const kept = await storedRecords(a);
+      const key = Object.keys(kept).find((name) => /^levels\/[0-9a-f]{16}\/bests\.json$/.test(name));
+      if (!check(key !== undefined, `A's run kept no level's bests.json: the store holds ${Object.keys(kept)}`)) return;
+      const run = key.replace(/bests\.json$/, "best-run.txt");
+      const totalOf = (text) => JSON.parse(text).best.total;
+
+      // B finishes a slower run and writes its own best, unaware of A's.
+      await b.evaluate((path) => {
+        const told = Module.nupureoDataWritten;
+        window.written = [];
+        Module.nupureoDataWritten = () => {
+          try {
+            window.written.push(new TextDecoder().decode(Module.FS_readFile(path)));
+          } catch {}
+          told();
+        };
+      }, "/data/" + key);
+      await walkRun(b, { wait: 300 });
+      const bWrote = await b.evaluate(() => window.written);
+      const afterB = await storedRecords(b);
+      const bHas = { bests: await fileInPage(b, "/data/" + key), run: await fileInPage(b, "/data/" + run) };
+      if (check(bWrote.length > 0 && totalOf(bWrote[0]) > totalOf(kept[key]) && afterB[key] === kept[key] &&
+                afterB[run] === kept[run] && bHas.bests === kept[key] && bHas.run === kept[run],
+                `A kept a best of ${totalOf(kept[key])} passes; B wrote ${JSON.stringify(bWrote)}, after which the ` +
+                `store holds ${JSON.stringify(afterB[key])} and B's /data ${JSON.stringify(bHas.bests)}`))
+        console.log(`A's best (${totalOf(kept[key])} passes) and its recording survive B, opened before it, ` +
+                    `writing its slower run's (${totalOf(bWrote[0])} passes); B's /data holds A's`);
+
+      // Both show it: the best line of B's timer, of C's (told) and of A's
+      // in its next play, where "a personal best!" gives way to the best's time.
+      const bLine = await bestLine(b);
+      const cLine = await bestLine(c);
+      await inFront(a);
+      await a.keyboard.down("Enter");
+      await passesGo(a, 3);
+      await a.keyboard.up("Enter");
+      const aLine = await bestLine(a);
+      if (check(cBefore === "" && aLine !== "" && !aLine.includes("y") && bLine === aLine && cLine === aLine,
+                `the best lines: C before A's best ${pixelsOf(cBefore)}; A ${pixelsOf(aLine)}, B ` +
+                `${pixelsOf(bLine)} (${bLine === aLine ? "" : "not "}A's), C ${pixelsOf(cLine)} ` +
+                `(${cLine === aLine ? "" : "not "}A's)`))
+        console.log("A's, B's and C's timers show A's best, which C did not before it");
+
+      // A damaged record, put by a tab that told none, met by A's next best
+      // (D held from before Enter: the fastest run): set aside once, said in
+      // A alone, and A's kept; C, told, and a page opened later say nothing.
+      const damaged = "[".repeat(1000);
+      await putRecord(a, key, damaged);
+      await walkRun(a, { early: true });
+      await dataSettled(c);
+      const afterDamage = await storedRecords(a);
+      const d = await open("D");
+      await bestLine(d);
+      const asideSaid = (name) => said[name].filter((line) => line.includes("put aside"));
+      const asides = Object.keys(afterDamage).filter((name) => name.startsWith(key + ".bad"));
+      if (check(asides.length === 1 && afterDamage[key + ".bad"] === damaged &&
+                totalOf(afterDamage[key]) < totalOf(kept[key]) && asideSaid("A").length === 1 &&
+                asideSaid("A")[0].includes(`/data/${key}.bad`) && asideSaid("C").length === 0 &&
+                asideSaid("D").length === 0 && (await fileInPage(c, `/data/${key}.bad`)) === damaged &&
+                (await fileInPage(d, `/data/${key}.bad`)) === damaged,
+                `after a damaged record met A's best the store holds ${JSON.stringify(asides)} beside ` +
+                `${JSON.stringify(afterDamage[key])}; A said ${JSON.stringify(said.A)}, C ${JSON.stringify(said.C)}, ` +
+                `D ${JSON.stringify(said.D)}`))
+        console.log(`a damaged record met by a write is set aside once, said once: ${asideSaid("A")[0]}`);
+      const others = Object.entries(said).filter(([name, lines]) => lines.length !== asideSaid(name).length);
+      check(others.length === 0, `the pages said ${JSON.stringify(said)}`);
+    }, { files: { "/levels/walk.toml": walkLevel } });
   },
 
   async editor() {
@@ -850,8 +1134,6 @@ const cases = {
     const downloads = join(opts.work, "downloads");
     mkdirSync(downloads, { recursive: true });
     const failed = [];
-    // The page's own errors: not the browser's note that the server has no favicon.ico.
-    const isPageError = (line) => line.type() === "error" && !(line.location().url || "").endsWith("/favicon.ico");
     await withBrowser(async (browser, base) => {
       await browser.defaultBrowserContext().overridePermissions(new URL(base).origin,
                                                                 ["clipboard-read", "clipboard-sanitized-write"]);
@@ -928,19 +1210,8 @@ const cases = {
       // A file as the browser's IndexedDB holds it, once `wanted` accepts it.
       const stored = async (page, path, wanted) => {
         for (const since = Date.now(); Date.now() - since < 30_000;) {
-          const text = await page.evaluate((key) => new Promise((resolve) => {
-            const db = indexedDB.open("/data");
-            db.onerror = () => resolve(null);
-            db.onsuccess = () => {
-              const get = db.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(key);
-              get.onerror = () => resolve(null);
-              get.onsuccess = () => {
-                resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
-                db.result.close();
-              };
-            };
-          }), path);
-          if (text !== null && wanted(text)) return true;
+          const text = (await storedRecords(page))[path.slice("/data/".length)];
+          if (text !== undefined && wanted(text)) return true;
           await new Promise((resolve) => setTimeout(resolve, 100));
         }
         return false;
@@ -1094,6 +1365,35 @@ const cases = {
       const { fits, box } = await smallLayout(page, { width: 400, height: 300 });
       if (check(fits, `in a 400x300 page the editor's caption, canvas and footer are ${JSON.stringify(box)}`))
         console.log(`400x300 with the editor: the caption above a ${Math.round(box.canvas.width)}x${Math.round(box.canvas.height)} canvas, all in sight`);
+      await page.close();
+
+      // A drag moves the block at (400, 300) a pixel a frame for 60 frames:
+      // the recovery file is written at most about once a second meanwhile,
+      // not on every frame, and as the drag ends, the block where it ended.
+      page = await open("?edit=1");
+      await page.focus("#canvas");
+      const canvasBox = await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().toJSON());
+      const at = (x, y) => [canvasBox.x + (x + 0.5) * (canvasBox.width / 640), canvasBox.y + (y + 0.5) * (canvasBox.width / 640)];
+      await page.mouse.move(...at(400, 300));
+      await frames(page);
+      const writesBefore = await page.evaluate(() => window.nupureo.dataWrites);
+      const dragStart = Date.now();
+      await page.mouse.down();
+      await frames(page, 1);
+      for (let step = 1; step <= 60; ++step) {
+        await page.mouse.move(...at(400 + step, 300));
+        await frames(page, 1);
+      }
+      await page.mouse.up();
+      const dragSeconds = (Date.now() - dragStart) / 1000;
+      await frames(page);
+      const dragWrites = (await page.evaluate(() => window.nupureo.dataWrites)) - writesBefore;
+      const landed = await stored(page, recovery, (text) => blocksAt(text, 460, 300) === 1 && blocksAt(text, 400, 300) === 0);
+      if (check(landed && dragWrites >= 1 && dragWrites <= Math.ceil(dragSeconds) + 2,
+                `a drag of 60 frames in ${dragSeconds.toFixed(1)} s wrote /data ${dragWrites} times; the recovery ` +
+                `${landed ? "holds" : "never held"} the block where the drag ended`))
+        console.log(`a drag of 60 frames (${dragSeconds.toFixed(1)} s) wrote the recovery file ${dragWrites} times, ` +
+                    "the last as it ended");
       await page.close();
     }, { files: { "/levels/steps.toml": steps } });
     check(failed.length === 0, `the editor's pages failed: ${failed.join(" ")}`);

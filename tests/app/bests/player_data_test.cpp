@@ -235,6 +235,23 @@ TEST(PlayerStore, AnOfferReadsWhatAnotherGameWroteSinceItStarted) {
   EXPECT_TRUE(said.lines.empty()) << said.all();
 }
 
+// What the page's tabs do when another tab's best comes: read again, the
+// bests, the ghost and its play are the other game's.
+TEST(PlayerStore, ReadAgainHoldsWhatAnotherGameKeptSince) {
+  TempDir dir;
+  Said said;
+  Store mine(dir.path("data"), said.sink());
+  ASSERT_TRUE(mine.offer(runOf(1500, 2600, 3500), recordingOf(runOf(1500, 2600, 3500), "mine")).total);
+  Store theirs(dir.path("data"), said.sink());
+  ASSERT_TRUE(theirs.offer(runOf(1000, 2000, 3000), recordingOf(runOf(1000, 2000, 3000), "theirs")).total);
+  EXPECT_EQ(mine.bests(), bestsOf(runOf(1500, 2600, 3500), 1500, 1100, 900));
+  mine.readAgain();
+  EXPECT_EQ(mine.bests(), theirs.bests());
+  EXPECT_EQ(mine.ghost(), theirs.ghost());
+  EXPECT_EQ(mine.play(), theirs.play());
+  EXPECT_TRUE(said.lines.empty()) << said.all();
+}
+
 TEST(PlayerStore, ARunWhoseStagesDoNotFollowOneAnotherIsRefusedAndNothingWritten) {
   const player_data::Run bad[] = {
       player_data::Run{{5, 10, 20}, 30},            // play does not start at 0
