@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/bests/bests_file.h"
+#include "app/bests/history.h"
 #include "app/bests/player_data.h"
 #include "app/practice/lasting_slots.h"
 #include "platform/pure/quote.h"
@@ -91,6 +92,64 @@ Outcome mergeBests(const std::vector<std::string>& paths, const std::vector<Side
   return out;
 }
 
+// history.json: each writer's attempts count, so the counts add what each
+// added since the base, the runs listed are the other's and this writer's
+// new ones, by date, and each stage's best alone is the better. A damaged
+// side loses whole to the other, as the bests' does; a newer nupureo's is
+// left as it is.
+Outcome mergeHistory(const std::vector<std::string>& paths, const std::vector<Sides>& files) {
+  const Sides& file = files[0];
+  using player_data::History;
+  History base, stored, mine;
+  std::optional<std::int64_t> baseNewer, storedNewer, mineNewer;
+  const std::string storedProblem =
+      file.stored ? player_data::parseHistory(*file.stored, stored, storedNewer) : "";
+  const std::string mineProblem = file.mine ? player_data::parseHistory(*file.mine, mine, mineNewer) : "";
+  // A base that cannot be read counts as none: what this writer has is all its own.
+  if (!file.base || !player_data::parseHistory(*file.base, base, baseNewer).empty() || baseNewer) base = {};
+  Outcome out;
+  if (storedNewer) {
+    out.kept = {file.stored};
+    out.said.push_back(quote::path(paths[0]) + ", as another tab kept it, is of a newer nupureo (format " +
+                       std::to_string(*storedNewer) +
+                       ") and is left as it is: this tab's attempts are not kept");
+    return out;
+  }
+  if (mineNewer || !storedProblem.empty()) return newerWins(paths, files);
+  if (!mineProblem.empty()) {
+    out.kept = {file.stored};
+    out.aside.push_back(
+        {0, *file.mine, quote::path(paths[0]) + " " + mineProblem, "the attempts another tab kept stay"});
+    return out;
+  }
+  const auto added = [](long now, long before) { return std::max(0L, now - before); };
+  History kept = stored;
+  kept.attempts += added(mine.attempts, base.attempts);
+  kept.finished += added(mine.finished, base.finished);
+  for (std::size_t i = 0; i < kept.stageAttempts.size(); ++i) {
+    kept.stageAttempts[i] += added(mine.stageAttempts[i], base.stageAttempts[i]);
+    if (mine.stageBests[i] && (!kept.stageBests[i] || *mine.stageBests[i] < *kept.stageBests[i]))
+      kept.stageBests[i] = mine.stageBests[i];
+  }
+  // This writer's runs that its base did not list: both list them oldest
+  // first, the base's that this writer still lists in the same order.
+  auto next = base.runs.begin();
+  for (const player_data::Attempt& run : mine.runs) {
+    const auto seen = std::find(next, base.runs.end(), run);
+    if (seen != base.runs.end())
+      next = seen + 1;
+    else
+      kept.runs.push_back(run);
+  }
+  std::stable_sort(
+      kept.runs.begin(), kept.runs.end(),
+      [](const player_data::Attempt& a, const player_data::Attempt& b) { return a.date < b.date; });
+  if (kept.runs.size() > player_data::kMostRuns)
+    kept.runs.erase(kept.runs.begin(), kept.runs.end() - static_cast<std::ptrdiff_t>(player_data::kMostRuns));
+  out.kept = {player_data::historyText(kept)};
+  return out;
+}
+
 }  // namespace
 
 const std::vector<Rule>& rules() {
@@ -100,6 +159,8 @@ const std::vector<Rule>& rules() {
       {{player_data::kBestsName, player_data::kRecordingName}, mergeBests},
       // The practice's four save states, saved as one.
       {{lasting_slots::kFileName}, newerWins},
+      // Every attempt of every tab counted and listed.
+      {{player_data::kHistoryName}, mergeHistory},
   };
   return table;
 }

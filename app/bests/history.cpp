@@ -225,7 +225,7 @@ HistoryStore::HistoryStore(std::string folder, std::function<void(const std::str
     saidNotKept_ = true;
     return;
   }
-  path_ = inFolder(folder, "history.json");
+  path_ = inFolder(folder, kHistoryName);
   lockPath_ = inFolder(folder, "bests.lock");
   FolderLock lock;
   switch (lock.take(lockPath_, error)) {

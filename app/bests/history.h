@@ -48,6 +48,9 @@ struct History {
 // between two attempts; the counts go on past them.
 inline constexpr std::size_t kMostRuns = 10000;
 
+// Its name in a level's bests folder.
+inline constexpr char kHistoryName[] = "history.json";
+
 // history.json's layout; a file of a higher one is a newer game's.
 inline constexpr std::int64_t kHistoryFormat = 1;
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/bests/bests_file.h"
+#include "app/bests/history.h"
 #include "app/bests/player_data.h"
 #include "app/scripts/script.h"
 #include "tests/support/files.h"
@@ -322,6 +323,117 @@ INSTANTIATE_TEST_SUITE_P(
         ByName{"the_same_in_both", "/data/editor/edited.toml", {"old", "same", "same"}, "same", {}},
         ByName{"unchanged_there", "/data/editor/edited.toml", {"old", "old", "mine"}, "mine", {}}),
     [](const testing::TestParamInfo<ByName>& info) { return std::string(info.param.label); });
+
+// ---- the attempts' history ---------------------------------------------------
+
+player_data::Attempt wholeRun(const std::string& time, bool finished) {
+  player_data::Attempt run;
+  run.date = "2027-01-04T" + time + "Z";
+  run.finished = finished;
+  run.stage = finished ? 3 : 2;
+  run.time = finished ? 900 : 450;
+  run.splits = {0, 300, finished ? std::optional<long>(600) : std::nullopt};
+  return run;
+}
+
+player_data::Attempt stageAlone(const std::string& time, int stage, long passes) {
+  player_data::Attempt run;
+  run.date = "2027-01-04T" + time + "Z";
+  run.alone = stage;
+  run.stage = stage;
+  run.finished = true;
+  run.time = passes;
+  return run;
+}
+
+// history.json as one store keeps it after these attempts, in this order.
+Version historyAfter(const std::vector<player_data::Attempt>& attempts) {
+  TempDir dir;
+  player_data::HistoryStore store(dir.path("level"), kNothingSaid);
+  for (const player_data::Attempt& attempt : attempts) EXPECT_TRUE(store.keep(attempt).written);
+  return attempts.empty() ? std::nullopt : fileIn(dir.path("level/history.json"));
+}
+
+player_data::History historyIn(const Version& text) {
+  player_data::History history;
+  std::optional<std::int64_t> newer;
+  EXPECT_EQ(player_data::parseHistory(text.value_or(""), history, newer), "");
+  return history;
+}
+
+struct Histories {
+  const char* label;
+  std::vector<player_data::Attempt> read, theirs, mine;
+};
+
+void PrintTo(const Histories& c, std::ostream* out) {
+  *out << c.label;
+}
+
+class HistoriesTest : public testing::TestWithParam<Histories> {};
+
+// Two tabs' attempts merge to what one store keeps of every attempt, by date.
+TEST_P(HistoriesTest, EveryAttemptOfEitherTabIsCountedAndListed) {
+  const Histories& c = GetParam();
+  const auto joined = [](std::vector<player_data::Attempt> a, const std::vector<player_data::Attempt>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::string path = "/data/levels/0123456789abcdef/history.json";
+  ASSERT_EQ(data_rules::groupOf(path), std::vector<std::string>{path});
+  const data_records::Merged merged = data_rules::merge(
+      {path},
+      {{historyAfter(c.read), historyAfter(joined(c.read, c.theirs)), historyAfter(joined(c.read, c.mine))}},
+      kNoneTaken);
+  ASSERT_EQ(merged.kept.size(), 1u);
+  EXPECT_TRUE(merged.aside.empty());
+  EXPECT_TRUE(merged.said.empty());
+
+  std::vector<player_data::Attempt> all = joined(joined(c.read, c.theirs), c.mine);
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+  EXPECT_EQ(historyIn(merged.kept[0]), historyIn(historyAfter(all)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, HistoriesTest,
+    testing::Values(Histories{"both_tabs_ended_runs",
+                              {wholeRun("08:00:00", true)},
+                              {wholeRun("09:00:00", false), stageAlone("09:30:00", 2, 300)},
+                              {wholeRun("09:10:00", true), stageAlone("09:20:00", 2, 280)}},
+                    Histories{
+                        "from_none", {}, {wholeRun("09:00:00", true)}, {stageAlone("09:05:00", 3, 200)}},
+                    Histories{"a_stage_best_in_each",
+                              {stageAlone("08:00:00", 1, 500)},
+                              {stageAlone("09:00:00", 1, 400)},
+                              {stageAlone("09:01:00", 1, 450), stageAlone("09:02:00", 2, 100)}}),
+    [](const testing::TestParamInfo<Histories>& info) { return std::string(info.param.label); });
+
+TEST(DataRules, AHistoryThatCannotBeMergedLosesWholeOrIsLeftAlone) {
+  const std::string path = "/data/history.json";
+  const Version base = historyAfter({wholeRun("08:00:00", true)});
+  const Version good = historyAfter({wholeRun("08:00:00", true), wholeRun("09:00:00", false)});
+  const std::string damaged = "{\"format\": 1, \"attempts\": ";
+  const std::string newer = R"({"format": 99})";
+  struct Case {
+    const char* what;
+    Version stored, mine;
+    Version kept;
+    bool aside;
+  };
+  for (const Case& c :
+       {Case{"damaged there", damaged, good, good, true}, Case{"damaged here", good, damaged, good, true},
+        Case{"a newer game's there", newer, good, newer, false}}) {
+    SCOPED_TRACE(c.what);
+    const data_records::Merged merged = data_rules::merge({path}, {{base, c.stored, c.mine}}, kNoneTaken);
+    ASSERT_EQ(merged.kept.size(), 1u);
+    EXPECT_EQ(merged.kept[0], c.kept);
+    ASSERT_EQ(merged.aside.size(), c.aside ? 1u : 0u);
+    if (c.aside) {
+      EXPECT_EQ(merged.aside[0].bytes, damaged);
+    }
+    EXPECT_EQ(merged.said.size(), 1u);
+  }
+}
 
 TEST(DataRules, ABestAndItsRecordingAreOneGroupInTheirFolder) {
   const std::vector<std::string> level = {"/data/levels/0123456789abcdef/bests.json",
