@@ -62,7 +62,8 @@ std::string helpFooter() {
              "A window's run reads the player's settings from $XDG_CONFIG_HOME/nupureo/settings.toml "
              "(~/.config/nupureo/settings.toml; %APPDATA%\\nupureo\\settings.toml on Windows), or the "
              "file that --settings names: the keys, the controller's buttons, the right stick's cursor, "
-             "the window's scale, fullscreen and the language. nupureo --write-settings writes the "
+             "the window's scale, fullscreen and the language, and a split timer's server. nupureo "
+             "--write-settings writes the "
              "default file, every entry explained. The command line wins over the file, NUPUREO_LANG "
              "over its language. A bad entry is said with its line and column and keeps its default; "
              "the game never rewrites the file.",
@@ -80,6 +81,8 @@ std::string helpFooter() {
          item("nupureo --scale 2", "play in a window twice the size, 1280x960") +
          item("nupureo --lang en", "play with the title and the help lines in English") +
          item("nupureo --practice --stage 3", "practise stage 3, with the timer and the practice keys") +
+         item("nupureo --split-server",
+              "play with LiveSplit's server on this machine told each run's start, splits and game time") +
          item("nupureo --write-settings",
               "write the settings file with its defaults, to choose other keys and buttons there") +
          item("nupureo --headless --replay run.txt --trace trace.jsonl --trace-draws",
@@ -127,7 +130,7 @@ bool endsInPng(const std::string& path) {
 // What some options give as text, read into the options once it is checked.
 struct OptionText {
   std::vector<std::string> shots;
-  std::string scale, lang;
+  std::string scale, lang, splitServer;
 };
 
 // Every option, with its --help line, in the order --help lists them.
@@ -216,6 +219,15 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
   app.add_flag("--ghost", options.ghost,
                "race your personal best: its run drawn faintly beside you (not with --headless)")
       ->excludes(app.get_option("--headless"));
+  app.add_option("--split-server", text.splitServer,
+                 "tell a split timer each run as it goes, without waiting for it: LiveSplit's server at "
+                 "ADDRESS, [HOST:]PORT, on this machine unless a HOST is given (port " +
+                     std::to_string(platform::ServerAddress::kLiveSplitPort) +
+                     " without an ADDRESS): the start, a split as each stage begins and at the goal, the "
+                     "game time to the pass, a reset on Escape and before the next run; also while a "
+                     "recording plays")
+      ->type_name("ADDRESS")
+      ->expected(0, 1);
   app.add_option(
          "--settings", options.settings,
          "read the settings (keys, controller buttons, the stick cursor, the window's scale, fullscreen "
@@ -279,11 +291,21 @@ int checkValues(const CLI::App& app, Options& options, const OptionText& text, c
               << "\n";
     return exit_codes::kUsage;
   }
-  if (!options.edit.empty() &&
-      (options.overlays() || !options.record.empty() || !options.trace.empty() || !options.level.empty())) {
+  options.splitServerGiven = app.count("--split-server") > 0;
+  if (options.splitServerGiven) {
+    platform::ServerAddress address;
+    if (!text.splitServer.empty() && !platform::parseServerAddress(text.splitServer, address)) {
+      std::cerr << "nupureo: --split-server takes " << platform::serverAddressForm() << ", not "
+                << quote::quoted(text.splitServer) << "\n";
+      return exit_codes::kUsage;
+    }
+    options.splitServer = address;
+  }
+  if (!options.edit.empty() && (options.overlays() || !options.record.empty() || !options.trace.empty() ||
+                                !options.level.empty() || options.splitServer)) {
     std::cerr
         << "nupureo: --edit opens the editor on its own file: not with --practice, --timer, --show-input, "
-           "--ghost, --record, --trace or --level (test-play is in the editor: F5)\n";
+           "--ghost, --record, --trace, --level or --split-server (test-play is in the editor: F5)\n";
     return exit_codes::kUsage;
   }
   if (!options.verify.empty() && (options.overlays() || !options.record.empty())) {
