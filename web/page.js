@@ -12,6 +12,10 @@
 //   ?practice=1       the practice mode, its keys and its timer (&stage=2 or 3
 //                     to start there); &timer=1, &input=1 and &ghost=1 draw the
 //                     timer, the inputs and the best run's ghost without it
+//   ?splits=PORT      tell LiveSplit each run as it goes, through its WebSocket
+//                     server on this machine at PORT: opened as the page loads
+//                     (the game starts once it has answered or failed), again
+//                     every few seconds after it closes, as the game asks
 // For tests and for watching a recorded play-through:
 //   ?replay=FILE      play this input script (an address beside the page); the
 //                     game's messages about it name it as given here
@@ -374,6 +378,14 @@
          "a level's stages are reached by playing it: leave stage= out.");
     return;
   }
+  // The split timer's WebSocket: on this machine only, as the desktop's is
+  // unless a host is named.
+  const splitsPort = params.get("splits");
+  if (splitsPort !== null && !(/^[0-9]{1,5}$/.test(splitsPort) && +splitsPort >= 1 && +splitsPort <= 65535)) {
+    fail(`splits= takes the port LiveSplit's WebSocket server listens on, a whole number from 1 to 65535, ` +
+         `not ${quoted(splitsPort)}: correct it in the address, or leave splits= out.`);
+    return;
+  }
   // "--name=value", so that a value starting with "-" is not taken for an option.
   const args = [];
   if (practice) {
@@ -396,7 +408,47 @@
   if (tracing) args.push("--trace=-");
   if (draws) args.push("--trace-draws");
   if (unpaced) args.push("--unpaced");
+  const splits = splitsPort === null ? null : splitsLink(splitsPort);
+  if (splits) args.push("--split-server=127.0.0.1:" + splitsPort);
   const shots = new Set((params.get("shots") || "").split(",").filter((s) => s !== "").map(Number));
+
+  // LiveSplit's server, which the game tells each run (platform/web/split_server_web.cpp):
+  // the connection's number while one is open (0 while one opens, -1 while
+  // none is), a new one opened when the game asks, each command a message.
+  function splitsLink(port) {
+    let socket = null;
+    let state = 0;
+    let opened = 0;
+    let answered;
+    const link = {
+      // The first try has been answered, or has failed.
+      settled: new Promise((resolve) => (answered = resolve)),
+      state: () => state,
+      open: () => {
+        state = 0;
+        try {
+          socket = new WebSocket(`ws://127.0.0.1:${port}/livesplit`);
+        } catch {
+          state = -1;
+          answered();
+          return;
+        }
+        socket.onopen = () => {
+          state = ++opened;
+          answered();
+        };
+        socket.onclose = () => {
+          state = -1;
+          answered();
+        };
+      },
+      send: (connection, command) => {
+        if (connection === state) socket.send(command);
+      },
+    };
+    link.open();
+    return link;
+  }
 
   // A file beside the page, fetched by the page itself so that one that does
   // not come is named with what the server answered: its response, or an
@@ -536,6 +588,7 @@
       }
     },
     nupureoDataWritten: saveData,
+    nupureoSplits: splits,
     nupureoLevel: showLevel,
     nupureoEnded: (code) => {
       state.running = false;
@@ -545,8 +598,8 @@
     },
   };
 
-  // The game starts once the images, the script and the level are here, or
-  // not at all.
+  // The game starts once the images, the script and the level are here (and
+  // the split timer has answered, or not), or not at all.
   let imageBytes = null;
   let replayBytes = null;
   let levelBytes = null;
@@ -562,6 +615,8 @@
       throw new Error(`The level's file ${quotedName(levelGiven)} did not load: ${error.message}. ` +
                       "Check the address and the connection, and reload the page.");
     }),
+    // So that the split timer there hears of the first run from its start.
+    splits && splits.settled,
   ]).then(([images, bytes, level]) => {
     imageBytes = images;
     replayBytes = bytes && new Uint8Array(bytes);
