@@ -16,6 +16,10 @@
 //                     original's edit, or that of the level the address
 //                     gives (or a file dropped); "download the level" offers
 //                     the file as saved, "copy link" its link to play it
+//   ?splits=PORT      tell LiveSplit each run as it goes, through its WebSocket
+//                     server on this machine at PORT: opened as the page loads
+//                     (the game starts once it has answered or failed), again
+//                     every few seconds after it closes, as the game asks
 // For tests and for watching a recorded play-through:
 //   ?replay=FILE      play this input script (an address beside the page); the
 //                     game's messages about it name it as given here
@@ -479,11 +483,18 @@
   }
   // The editor is a program of its own: its test-play (F5) is the practice
   // mode, and what it shows is not a game to record or trace.
-  const notWithEditor = ["practice", "stage", "timer", "input", "ghost", "replay", "trace", "draws", "shots", "unpaced"]
+  const notWithEditor = ["practice", "stage", "timer", "input", "ghost", "replay", "trace", "draws", "shots", "unpaced", "splits"]
     .filter((name) => params.has(name));
   if (editing && notWithEditor.length > 0) {
     fail(`edit=1 opens the level editor, which takes no ${notWithEditor.map((name) => name + "=").join(", ")}: ` +
          "its test-play (F5) has the practice mode's tools. Leave those out of the address, or edit=1.");
+  }
+  // The split timer's WebSocket: on this machine only, as the desktop's is
+  // unless a host is named.
+  const splitsPort = params.get("splits");
+  if (splitsPort !== null && !(/^[0-9]{1,5}$/.test(splitsPort) && +splitsPort >= 1 && +splitsPort <= 65535)) {
+    fail(`splits= takes the port LiveSplit's WebSocket server listens on, a whole number from 1 to 65535, ` +
+         `not ${quoted(splitsPort)}: correct it in the address, or leave splits= out.`);
     return;
   }
   // "--name=value", so that a value starting with "-" is not taken for an option.
@@ -514,7 +525,47 @@
   if (tracing) args.push("--trace=-");
   if (draws) args.push("--trace-draws");
   if (unpaced) args.push("--unpaced");
+  const splits = splitsPort === null ? null : splitsLink(splitsPort);
+  if (splits) args.push("--split-server=127.0.0.1:" + splitsPort);
   const shots = new Set((params.get("shots") || "").split(",").filter((s) => s !== "").map(Number));
+
+  // LiveSplit's server, which the game tells each run (platform/web/split_server_web.cpp):
+  // the connection's number while one is open (0 while one opens, -1 while
+  // none is), a new one opened when the game asks, each command a message.
+  function splitsLink(port) {
+    let socket = null;
+    let state = 0;
+    let opened = 0;
+    let answered;
+    const link = {
+      // The first try has been answered, or has failed.
+      settled: new Promise((resolve) => (answered = resolve)),
+      state: () => state,
+      open: () => {
+        state = 0;
+        try {
+          socket = new WebSocket(`ws://127.0.0.1:${port}/livesplit`);
+        } catch {
+          state = -1;
+          answered();
+          return;
+        }
+        socket.onopen = () => {
+          state = ++opened;
+          answered();
+        };
+        socket.onclose = () => {
+          state = -1;
+          answered();
+        };
+      },
+      send: (connection, command) => {
+        if (connection === state) socket.send(command);
+      },
+    };
+    link.open();
+    return link;
+  }
 
   // A file beside the page, fetched by the page itself so that one that does
   // not come is named with what the server answered: its response, or an
@@ -951,6 +1002,7 @@
       }
     },
     nupureoDataWritten: saveData,
+    nupureoSplits: splits,
     nupureoLevel: showLevel,
     nupureoEditor: showEditor,
     nupureoEnded: (code) => {
@@ -962,8 +1014,8 @@
     },
   };
 
-  // The game starts once the images, the script and the level are here, or
-  // not at all.
+  // The game starts once the images, the script and the level are here (and
+  // the split timer has answered, or not), or not at all.
   let imageBytes = null;
   let replayBytes = null;
   let levelBytes = null;
@@ -979,6 +1031,8 @@
       throw new Error(`The level's file ${quotedName(levelGiven)} did not load: ${error.message}. ` +
                       "Check the address and the connection, and reload the page.");
     }),
+    // So that the split timer there hears of the first run from its start.
+    splits && splits.settled,
   ]).then(([images, bytes, level]) => {
     imageBytes = images;
     replayBytes = bytes && new Uint8Array(bytes);

@@ -63,10 +63,12 @@ std::string GnuFormatter::make_option_name(const CLI::Option* option, bool) cons
   return name;
 }
 
-// "=FILE" for an option that takes a value; nothing for a flag. What an
-// option needs or excludes is said in its description.
+// "=FILE" for an option that takes a value, "[=FILE]" for one that may go
+// without; nothing for a flag. What an option needs or excludes is said in
+// its description.
 std::string GnuFormatter::make_option_opts(const CLI::Option* option) const {
   if (option->get_type_size() == 0 || option->get_type_name().empty()) return "";
+  if (option->get_expected_min() == 0) return "[=" + option->get_type_name() + "]";
   return "=" + option->get_type_name();
 }
 

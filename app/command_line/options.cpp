@@ -65,7 +65,8 @@ std::string helpFooter() {
              "A window's run reads the player's settings from $XDG_CONFIG_HOME/nupureo/settings.toml "
              "(~/.config/nupureo/settings.toml; %APPDATA%\\nupureo\\settings.toml on Windows), or the "
              "file that --settings names: the keys, the controller's buttons, the right stick's cursor, "
-             "the window's scale, fullscreen and the language. nupureo --write-settings writes the "
+             "the window's scale, fullscreen and the language, and a split timer's server. nupureo "
+             "--write-settings writes the "
              "default file, every entry explained. The command line wins over the file, NUPUREO_LANG "
              "over its language. A bad entry is said with its line and column and keeps its default; "
              "the game never rewrites the file.",
@@ -87,6 +88,8 @@ std::string helpFooter() {
               "practise stage 3, timed by itself against its best, with the practice keys") +
          item("nupureo --comparisons", "play with the splits against the personal best and the sum of best") +
          item("nupureo --export-splits nupureo.lss", "write the personal best as a LiveSplit splits file") +
+         item("nupureo --split-server",
+              "play with LiveSplit's server on this machine told each run's start, splits and game time") +
          item("nupureo --write-settings",
               "write the settings file with its defaults, to choose other keys and buttons there") +
          item("nupureo --clip run.txt run.webp",
@@ -137,7 +140,7 @@ bool endsInPng(const std::string& path) {
 struct OptionText {
   std::vector<std::string> shots;
   std::vector<std::string> clip;  // RECORDING OUT
-  std::string scale, lang;
+  std::string scale, lang, splitServer;
 };
 
 // What --help says of --clip, the same in every build (the Windows one makes
@@ -274,6 +277,15 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
          "the sum of best, the best possible time and the attempt count (with --timer; not with "
          "--headless)")
       ->excludes(app.get_option("--headless"));
+  app.add_option("--split-server", text.splitServer,
+                 "tell a split timer each run as it goes, without waiting for it: LiveSplit's server at "
+                 "ADDRESS, [HOST:]PORT, on this machine unless a HOST is given (port " +
+                     std::to_string(platform::ServerAddress::kLiveSplitPort) +
+                     " without an ADDRESS): the start, a split as each stage begins and at the goal, the "
+                     "game time to the pass, a reset on Escape and before the next run; also while a "
+                     "recording plays")
+      ->type_name("ADDRESS")
+      ->expected(0, 1);
   app.add_option(
          "--settings", options.settings,
          "read the settings (keys, controller buttons, the stick cursor, the window's scale, fullscreen "
@@ -337,11 +349,22 @@ int checkValues(const CLI::App& app, Options& options, const OptionText& text, c
               << "\n";
     return exit_codes::kUsage;
   }
-  if (!options.edit.empty() &&
-      (options.overlays() || !options.record.empty() || !options.trace.empty() || !options.level.empty())) {
+  options.splitServerGiven = app.count("--split-server") > 0;
+  if (options.splitServerGiven) {
+    platform::ServerAddress address;
+    if (!text.splitServer.empty() && !platform::parseServerAddress(text.splitServer, address)) {
+      std::cerr << "nupureo: --split-server takes " << platform::serverAddressForm() << ", not "
+                << quote::quoted(text.splitServer) << "\n";
+      return exit_codes::kUsage;
+    }
+    options.splitServer = address;
+  }
+  if (!options.edit.empty() && (options.overlays() || !options.record.empty() || !options.trace.empty() ||
+                                !options.level.empty() || options.splitServer)) {
     std::cerr
         << "nupureo: --edit opens the editor on its own file: not with --practice, --timer, --show-input, "
-           "--ghost, --comparisons, --record, --trace or --level (test-play is in the editor: F5)\n";
+           "--ghost, --comparisons, --record, --trace, --level or --split-server (test-play is in the "
+           "editor: F5)\n";
     return exit_codes::kUsage;
   }
   if (!options.verify.empty() && (options.overlays() || !options.record.empty())) {

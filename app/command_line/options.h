@@ -1,11 +1,13 @@
 #pragma once
 // The command line.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/texts.h"
+#include "platform/pure/server_address.h"
 
 struct Options {
   std::string level;         // a level's file or share code to play instead of the original
@@ -50,6 +52,10 @@ struct Options {
   // The timer as runners read it: against the personal best and the sum of
   // best, gold stages, the best possible time, the attempts (on with it).
   bool comparisons = false;
+  // A split timer's command server to tell each run to (--split-server, or
+  // the settings file's when the command line gave none).
+  std::optional<platform::ServerAddress> splitServer;
+  bool splitServerGiven = false;
   // Whether anything of the practice mode or its overlays is asked for.
   bool overlays() const { return practice || timer || showInput || ghost || comparisons; }
 };

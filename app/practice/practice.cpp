@@ -283,8 +283,7 @@ bool Practice::runPass(platform::Canvas& canvas, bool shaped) {
   const Mode before = loop_.mode();
   loop_.step(input, canvas);
   if (before == Mode::Title && loop_.mode() == Mode::Play) {
-    clock_ = RunClock{};
-    clock_.playStart = position();
+    clock_.begin(position());
     stageStarts_ = {};
     // Stage practice: every run is practice, and a fresh play-through is a
     // clean start for the stage timed.
@@ -303,25 +302,19 @@ bool Practice::runPass(platform::Canvas& canvas, bool shaped) {
 
 void Practice::afterPass() {
   if (loop_.mode() != Mode::Play || !loop_.game()) {
-    if (clock_.playStart >= 0 && clock_.total < 0 && loop_.mode() == Mode::Title) clock_.playStart = -1;
+    if (loop_.mode() == Mode::Title) clock_.leftPlay();
     return;
   }
   const Game& game = *loop_.game();
-  // Before the first tick: the stage's start is the state play begins from.
+  const int stageBefore = clock_.stage();
+  clock_.stagesBegun(game, position());
+  // Stage practice: the stage timed ends where the next begins.
+  for (int passed = std::max(stageBefore + 1, 2); passed <= clock_.stage(); ++passed)
+    if (passed - 1 == timedStage_) finishStage();
   const int stage = stageOf(game);
-  // A level may open stages 2 and 3 in one pass (its relay under its start
-  // block): each stage passed begins on that pass.
-  if (clock_.playStart >= 0 && clock_.playStart < position())
-    for (int passed = std::max(clock_.stage() + 1, 2); passed <= stage; ++passed) {
-      clock_.splits[static_cast<std::size_t>(passed - 1)] = position() - 1 - clock_.playStart;
-      if (passed - 1 == timedStage_) finishStage();
-    }
   if (!stageStarts_[static_cast<std::size_t>(stage)])
     stageStarts_[static_cast<std::size_t>(stage)] = snapshot();
-  // The goal: a landing sets the finished flag after the player's move, so
-  // the game is still there on that pass (a fall or Escape ends it at once).
-  if (game.player.finished && stage == 3 && clock_.total < 0) {
-    clock_.total = position() - 1 - clock_.playStart;
+  if (clock_.goalReached(game, position())) {
     finished_ = clock_;
     if (timedStage_ == 3) finishStage();
   }

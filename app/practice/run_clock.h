@@ -24,6 +24,19 @@ struct RunClock {
   }
   // The stage being played (1 to 3), 0 on the title.
   int stage() const;
+  // What each pass of the loop does to the clock, `position` being the
+  // passes run once it ran. Play began on it: a new run, from the pass after.
+  void begin(long position);
+  // The title before the goal (Escape, a fall): no run.
+  void leftPlay();
+  // A pass of play: a split for each stage it began, the total when it
+  // reached the goal (true then, once).
+  void stagesBegun(const Game& game, long position);
+  bool goalReached(const Game& game, long position);
+  // All of that for a pass that began in play or not and ended in play or
+  // not, with `game` (nullptr for none) after it: for a run that nothing
+  // takes back (the practice mode takes the steps itself).
+  void follow(bool playBefore, bool play, const Game* game, long position);
   // The time shown with the picture of pass `pass`: passes since play
   // started (0 on the title's last pass, the total once the goal is reached).
   long at(long pass) const;

@@ -19,6 +19,7 @@
 #include "app/practice/practice.h"
 #include "app/run/attempts.h"
 #include "app/run/image_folders.h"
+#include "app/run/split_link.h"
 #include "app/run/stop_signals.h"
 #include "app/scripts/draw_log.h"
 #include "app/scripts/recorder.h"
@@ -79,6 +80,7 @@ struct Run::State {
   std::optional<player_data::Store> bests;
   std::optional<Ghost> ghost;
   std::optional<Attempts> attempts;          // kept with the bests, and what the timer shows of them
+  std::optional<SplitLink> splitLink;        // --split-server
   std::unique_ptr<editor::Session> editing;  // --edit: the editor instead of the game
   std::string slotsFolder;                   // where the practice mode's save states last ("": nowhere)
   bool slotsKept = true;                     // the last write of them worked (a failure is said once)
@@ -404,6 +406,7 @@ int Run::start() {
     if (const int code = (s.*step)(); code >= 0) return code;
   if (s.options.overlays() || s.verifying)
     if (const int code = s.startOverlays(); code >= 0) return code;
+  if (s.options.splitServer) s.splitLink.emplace(*s.options.splitServer, sayLine, s.options.verbose);
   // Losing the display mid-game ends the run at once, its outputs closed
   // on whole lines.
   if (s.window)
@@ -431,6 +434,7 @@ bool Run::practiseStep() {
   s.followDataChanges();
   const std::optional<RunClock> finished = s.offerFinishedRun();
   if (s.attempts) s.attempts->afterFrame(practice, finished, s.bests ? &s.bests->bests() : nullptr);
+  if (s.splitLink) s.splitLink->follow(practice.clock(), practice.position() - 1);
   if (practice.takeSlotsChanged()) {
     const bool kept = lasting_slots::keep(
         s.slotsFolder, level_file::digestOf(s.level), practice.slots(),
@@ -473,8 +477,10 @@ bool Run::step() {
   if (!s.running || !s.writing || stop_signals::received() != 0) return false;
   if (s.practice) return practiseStep();
   const long pass = s.loop->passes();
+  const bool playBefore = s.loop->mode() == Mode::Play;
   s.host.setRasterising(s.window || s.outputs->screenshotDue(pass) || s.outputs->clipDue(pass));
   if (!s.loop->runPass()) return false;
+  if (s.splitLink) s.splitLink->afterPass(playBefore, *s.loop);
   s.writing = s.writePass(pass);
   if (s.outputs->clipDue(pass)) s.writing = s.outputs->takeClip(pass, s.host, false) && s.writing;
   if (s.drawLog) s.drawLog->clear();
@@ -490,6 +496,8 @@ int Run::finish() {
     return s.editing->finish();
   }
   if (s.recorder) s.recorder->finish();
+  // What the split timer was still to be told goes out.
+  s.splitLink.reset();
   platform::unwatchDisplay();
   s.host.end();
   // A script read as it is played (a pipe) can turn out malformed midway:

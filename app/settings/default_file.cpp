@@ -14,6 +14,7 @@
 #include "platform/os/whole_file.h"
 #include "platform/pure/exit_codes.h"
 #include "platform/pure/quote.h"
+#include "platform/pure/server_address.h"
 
 using settings_file::bound;
 using settings_file::Bounded;
@@ -26,14 +27,14 @@ using settings_file::windowsOwnKeys;
 namespace {
 
 const char* kHeader =
-    "# nupureo's settings: the keys, the controller's buttons, the right stick's cursor\n"
-    "# and the window. Read when the game starts; the game never writes this file\n"
-    "# (nupureo --write-settings --force writes it afresh, as it is here).\n"
+    "# nupureo's settings: the keys, the controller's buttons, the right stick's cursor,\n"
+    "# the window and a split timer. Read when the game starts; the game never writes\n"
+    "# this file (nupureo --write-settings --force writes it afresh, as it is here).\n"
     "#\n"
     "# An entry left out keeps its default; one the game cannot use is warned about\n"
     "# when the game starts, and keeps its default too. The command line wins over\n"
-    "# this file (@OPTIONS@), and so does NUPUREO_LANG.\n"
-    "# Every entry and name: docs/playing.md, \"Settings file\".\n";
+    "# this file (@OPTIONS@), and so does\n"
+    "# NUPUREO_LANG. Every entry and name: docs/playing.md, \"Settings file\".\n";
 
 // The entries of one of the tables that bind actions, each action's with its
 // default; the keys' say what the action does.
@@ -59,16 +60,17 @@ std::string defaultSettingsText() {
   const std::string switches =
       listed(platform::keyLabels(platform::actionOf(platform::WindowAction::Fullscreen).keys), "or");
   std::string options;
-  for (const settings_file::DisplayEntry& entry : settings_file::kDisplay)
+  for (const settings_file::OptionEntry& entry : settings_file::kOptionEntries)
     options += (options.empty() ? "" : ", ") + std::string(entry.option);
   std::string out = kHeader;
   out.replace(out.find("@OPTIONS@"), 9, options);
-  const auto entry = [](const settings_file::DisplayEntry& e) {
+  const auto entry = [](const settings_file::OptionEntry& e) {
     return std::string(e.name) + " = " + e.byDefault + "\n";
   };
-  const settings_file::DisplayEntry& scale = settings_file::displayEntry("scale");
-  const settings_file::DisplayEntry& fullscreen = settings_file::displayEntry("fullscreen");
-  const settings_file::DisplayEntry& language = settings_file::displayEntry("language");
+  const settings_file::OptionEntry& scale = settings_file::optionEntry("scale");
+  const settings_file::OptionEntry& fullscreen = settings_file::optionEntry("fullscreen");
+  const settings_file::OptionEntry& language = settings_file::optionEntry("language");
+  const settings_file::OptionEntry& splitServer = settings_file::optionEntry("split_server");
   out +=
       "\n[display]\n"
       "# The window's size: 1 to 8 times 640x480, or \"auto\", the largest that fits the\n"
@@ -81,6 +83,16 @@ std::string defaultSettingsText() {
       "# \"en\", English (" +
       std::string(language.option) + ", NUPUREO_LANG). Default " + language.byDefault + ".\n" +
       entry(language);
+  out += "\n[" + std::string(splitServer.table) +
+         "]\n"
+         "# A split timer told each run as it goes (" +
+         splitServer.option +
+         "): \"PORT\" for LiveSplit's\n"
+         "# server on this machine (" +
+         std::to_string(platform::ServerAddress::kLiveSplitPort) +
+         " is its own), \"HOST:PORT\" on another. Default\n"
+         "# " +
+         splitServer.byDefault + ", none.\n" + entry(splitServer);
   out +=
       "\n[cursor]\n"
       "# How the right stick moves the cursor, where a left click places a foothold.\n";

@@ -39,25 +39,28 @@ inline constexpr Bounded kCursor[] = {
      "the speed's factor while a precise button is held ([buttons] precise)"},
 };
 
-// [display]: the window's entries, each also an option of the command line,
-// which wins over the file. How a value is read is the reader's, how it is
-// laid over the options withSettings()'s.
-struct DisplayEntry {
-  const char* name;       // in [display]
+// The entries that are also options of the command line, which wins over
+// the file: [display]'s, the window's, and [timer]'s. How a value is read is
+// the reader's, how it is laid over the options withSettings()'s.
+struct OptionEntry {
+  const char* table;      // its table's name
+  const char* name;       // in that table
   const char* option;     // the command line's
   const char* mustBe;     // what it takes, as a message says it
   const char* byDefault;  // as the file writes it
 };
-inline constexpr DisplayEntry kDisplay[] = {
-    {"scale", "--scale", "a whole number from 1 to 8 or \"auto\"", "1"},
-    {"fullscreen", "--fullscreen", "true or false", "false"},
-    {"language", "--lang", "\"ja\" (Japanese) or \"en\" (English)", "\"ja\""},
+inline constexpr OptionEntry kOptionEntries[] = {
+    {"display", "scale", "--scale", "a whole number from 1 to 8 or \"auto\"", "1"},
+    {"display", "fullscreen", "--fullscreen", "true or false", "false"},
+    {"display", "language", "--lang", "\"ja\" (Japanese) or \"en\" (English)", "\"ja\""},
+    {"timer", "split_server", "--split-server",
+     "\"[HOST:]PORT\" as --split-server takes it (a port alone may be a number), or \"\" for none", "\"\""},
 };
-// The entry of this name: a name that is none of kDisplay's does not build.
-consteval const DisplayEntry& displayEntry(std::string_view name) {
-  for (const DisplayEntry& entry : kDisplay)
+// The entry of this name: a name that is none of kOptionEntries' does not build.
+consteval const OptionEntry& optionEntry(std::string_view name) {
+  for (const OptionEntry& entry : kOptionEntries)
     if (name == entry.name) return entry;
-  throw "not an entry of [display]";
+  throw "not an entry that is also an option";
 }
 
 // Which list an entry of the bindings' tables is.

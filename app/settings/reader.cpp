@@ -18,6 +18,7 @@
 #include "platform/os/file_bytes.h"
 #include "platform/os/file_kind.h"
 #include "platform/pure/quote.h"
+#include "platform/pure/server_address.h"
 #include "platform/sdl/control_names.h"
 
 using settings_file::actionsOf;
@@ -51,7 +52,7 @@ constexpr const char* kPlayedWithout =
 
 // "[display], [cursor], [keys] … and [editor_keys]": every table of the file.
 std::string tables() {
-  std::vector<std::string> names = {"[display]", "[cursor]"};
+  std::vector<std::string> names = {"[display]", "[timer]", "[cursor]"};
   for (const Section& section : kBindingTables) names.push_back("[" + std::string(section.table) + "]");
   return settings_file::listed(names, "and");
 }
@@ -118,6 +119,8 @@ class Reader {
       const toml::table& table = *node.as_table();
       if (name == "display") {
         display(table);
+      } else if (name == "timer") {
+        timer(table);
       } else if (name == "cursor") {
         cursor(table);
       } else if (const Section* section = bindingTable(name)) {
@@ -165,9 +168,8 @@ class Reader {
         entry + " is " + is + ", but must be " + mustBe + ": it keeps its default, " + kept);
   }
 
-  void wrong(const toml::node& node, const std::string& entry, const std::string& is,
-             const settings_file::DisplayEntry& display) {
-    wrong(node, entry, is, display.mustBe, display.byDefault);
+  void wrong(const toml::node& node, const std::string& is, const settings_file::OptionEntry& option) {
+    wrong(node, "[" + std::string(option.table) + "] " + option.name, is, option.mustBe, option.byDefault);
   }
 
   // "a, b, c": the names of a table's entries.
@@ -177,9 +179,16 @@ class Reader {
     for (const auto& entry : entries) names += (names.empty() ? "" : ", ") + std::string(entry.name);
     return names;
   }
+  // Those of a table of entries that are also options.
+  static std::string optionsIn(std::string_view table) {
+    std::string names;
+    for (const settings_file::OptionEntry& entry : settings_file::kOptionEntries)
+      if (table == entry.table) names += (names.empty() ? "" : ", ") + std::string(entry.name);
+    return names;
+  }
 
   void display(const toml::table& table) {
-    using settings_file::displayEntry;
+    using settings_file::optionEntry;
     for (const auto& [place, name] : entries(table)) {
       const toml::node& node = *table.get(name);
       if (name == "scale") {
@@ -190,26 +199,49 @@ class Reader {
         else if (value && *value >= 1 && *value <= 8)
           settings_.scale = static_cast<int>(*value);
         else
-          wrong(node, "[display] scale",
+          wrong(node,
                 value  ? std::to_string(*value)
                 : text ? quote::quoted(*text)
                        : typeName(node),
-                displayEntry("scale"));
+                optionEntry("scale"));
       } else if (name == "fullscreen") {
         if (const std::optional<bool> value = node.value_exact<bool>())
           settings_.fullscreen = *value;
         else
-          wrong(node, "[display] fullscreen", typeName(node), displayEntry("fullscreen"));
+          wrong(node, typeName(node), optionEntry("fullscreen"));
       } else if (name == "language") {
         const std::optional<std::string> text = node.value_exact<std::string>();
         if (text == "ja" || text == "en")
           settings_.language = *text == "en" ? texts::Language::English : texts::Language::Japanese;
         else
-          wrong(node, "[display] language", text ? quote::quoted(*text) : typeName(node),
-                displayEntry("language"));
+          wrong(node, text ? quote::quoted(*text) : typeName(node), optionEntry("language"));
       } else {
-        unknownEntry(place, "display", name, namesOf(settings_file::kDisplay));
+        unknownEntry(place, "display", name, optionsIn("display"));
       }
+    }
+  }
+
+  void timer(const toml::table& table) {
+    for (const auto& [place, name] : entries(table)) {
+      const toml::node& node = *table.get(name);
+      if (name != "split_server") {
+        unknownEntry(place, "timer", name, optionsIn("timer"));
+        continue;
+      }
+      const std::optional<std::string> text = node.value_exact<std::string>();
+      const std::optional<std::int64_t> port = node.value_exact<std::int64_t>();
+      platform::ServerAddress address;
+      if (text && text->empty())
+        settings_.splitServer.reset();
+      else if (text ? platform::parseServerAddress(*text, address)
+                    : port && platform::parseServerAddress(std::to_string(*port), address))
+        settings_.splitServer = address;
+      else
+        wrong(node,
+              text   ? quote::quoted(*text)
+              : port ? std::to_string(*port)
+                     : typeName(node),
+              settings_file::optionEntry("split_server"));
     }
   }
 

@@ -13,5 +13,6 @@ Options withSettings(Options options, const Settings& settings) {
   if (!options.scaleGiven && settings.scale) options.scale = *settings.scale;
   if (!options.fullscreenGiven && settings.fullscreen) options.fullscreen = *settings.fullscreen;
   if (!options.languageGiven && settings.language) options.language = *settings.language;
+  if (!options.splitServerGiven && settings.splitServer) options.splitServer = settings.splitServer;
   return options;
 }

@@ -12,6 +12,7 @@
 #include "app/command_line/options.h"
 #include "game/texts.h"
 #include "platform/pure/controls.h"
+#include "platform/pure/server_address.h"
 
 struct Settings {
   platform::Controls controls = platform::defaultControls();
@@ -20,6 +21,7 @@ struct Settings {
   std::optional<int> scale;  // 1 to 8, or 0 for "auto", as --scale takes it
   std::optional<bool> fullscreen;
   std::optional<texts::Language> language;
+  std::optional<platform::ServerAddress> splitServer;  // a split timer's, none when nullopt
   bool operator==(const Settings&) const = default;
 };
 

@@ -91,7 +91,7 @@ endif()
 
 set(missing "")
 foreach(option IN LISTS options)
-  if(NOT tags MATCHES "[ ,[]${option}[] ,=\n]")
+  if(NOT tags MATCHES "[ ,[]${option}[] ,=[\n]")
     list(APPEND missing ${option})
   endif()
 endforeach()

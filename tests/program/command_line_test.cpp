@@ -60,6 +60,13 @@ TEST(CommandLine, RefusesWithExitTwoAndSaysWhy) {
        "s.png"},
       {"screenshot without pass", {"--headless", "--replay", good, "--screenshot", "s.png"}, "N:FILE.png"},
       {"unknown language", {"--lang", "fr"}, "--lang takes en (English) or ja (Japanese), not 'fr'"},
+      {"a split timer's address the wrong way round",
+       {"--split-server", "16834:localhost"},
+       "--split-server takes [HOST:]PORT, a port from 1 to 65535 (LiveSplit's server listens on 16834)"},
+      {"a split timer's port out of range", {"--split-server=65536"}, "not '65536'"},
+      {"the editor with a split timer",
+       {"--edit", dir.path("level.toml"), "--split-server"},
+       "or --split-server"},
   };
   for (const BadCall& call : calls) {
     SCOPED_TRACE(call.label);
@@ -132,7 +139,7 @@ TEST(CommandLine, EveryOptionIsInTheManualsTable) {
   EXPECT_GT(options, 15);
   // An option that is also a setting: in --help, and in the manual's table of
   // the settings file as the entry that takes it.
-  for (const settings_file::DisplayEntry& entry : settings_file::kDisplay) {
+  for (const settings_file::OptionEntry& entry : settings_file::kOptionEntries) {
     EXPECT_NE(help.out.find(std::string(entry.option)), std::string::npos) << entry.option;
     EXPECT_NE(page.find("| `" + std::string(entry.name) + "` | "), std::string::npos) << entry.name;
     EXPECT_NE(page.find("(as `" + std::string(entry.option) + "`)"), std::string::npos) << entry.option;

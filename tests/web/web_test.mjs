@@ -36,11 +36,17 @@
 //   clip      "save a clip" downloads the whole recording watched as the
 //             desktop's --clip makes it, byte for byte, and the last ten
 //             seconds of one's own play; each decodes in the browser
+//   splits    ?splits=PORT tells a WebSocket server standing in for LiveSplit's
+//             the commands the desktop's --split-server sends for the complete
+//             play-through, one a message, in order; with no such server there
+//             the page says so once and plays on
 //
 // Prints what it checked; exits 1 with the reasons on a failure.
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { createServer } from "node:http";
-import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { createServer as createTcpServer } from "node:net";
+import { closeSync, mkdirSync, openSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync, writeSync }
+  from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, extname, join, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -51,7 +57,8 @@ for (let i = 0; i < rest.length; i += 2) opts[rest[i].replace(/^--/, "")] = rest
 for (const needed of ["web", "game", "replays", "levels", "work", "modules"])
   if (!opts[needed]) usage(`--${needed} is missing`);
 mkdirSync(opts.work, { recursive: true });
-const puppeteer = createRequire(join(resolve(opts.modules), "package.json"))("puppeteer-core");
+const installed = createRequire(join(resolve(opts.modules), "package.json"));
+const puppeteer = installed("puppeteer-core");
 
 function usage(why) {
   console.error(`web_test.mjs: ${why}\nusage: node web_test.mjs CASE --web DIR --game FILE --replays DIR --levels DIR ` +
@@ -595,6 +602,8 @@ const cases = {
       { what: "draws without a trace", address: "?replay=replays/clear.txt&draws=1",
         says: ["draws=1 adds the drawing calls to the trace", "add trace=1"] },
       { what: "unpaced live play", address: "?unpaced=1", says: ["unpaced=1 runs a replay", "add replay="] },
+      { what: "a split timer's port that is none", address: "?splits=99999",
+        says: ["splits= takes the port LiveSplit's WebSocket server listens on", "not '99999'"] },
       { what: "a replay by a name the game's files hold", address: "?replay=dev/null",
         says: ["'dev/null' cannot be kept under that name"] },
       { what: "a replay that is not there", address: "?replay=replays/missing.txt",
@@ -1575,6 +1584,81 @@ const cases = {
       }
       check(errors.length === 0, `playing: ${errors.join(" ")}`);
     });
+  },
+
+  async splits() {
+    const script = readFileSync(join(opts.replays, "clear.txt"));
+    // What the desktop tells LiveSplit's TCP server of the play-through: its
+    // script comes through a named pipe, written once the connection is
+    // there, so that the first pass has it (as the page's game starts once
+    // its WebSocket has opened).
+    const fifo = join(opts.work, "clear.fifo");
+    rmSync(fifo, { force: true });
+    check(spawnSync("mkfifo", [fifo]).status === 0, `mkfifo ${fifo} failed`);
+    const pipe = openSync(fifo, "r+");  // read and write: opens whether or not the game has opened it yet
+    const desktopTold = await new Promise((resolve, reject) => {
+      const chunks = [];
+      const server = createTcpServer((socket) => {
+        writeSync(pipe, script);
+        closeSync(pipe);
+        socket.on("data", (chunk) => chunks.push(chunk));
+        socket.on("close", () => {
+          server.close();
+          resolve(Buffer.concat(chunks).toString("utf8"));
+        });
+      });
+      server.listen(0, "127.0.0.1", () => {
+        const child = spawn(opts.game, ["--headless", "--replay", fifo, "--split-server",
+                                        `127.0.0.1:${server.address().port}`], { stdio: ["ignore", "ignore", "inherit"] });
+        child.on("exit", (code) => code === 0 || reject(new Error(`the desktop game ended with ${code}`)));
+      });
+    });
+    const expected = desktopTold.split("\r\n");
+    expected.pop();  // after the last line's end
+    check(expected.length > 900 && expected.includes("split"), `the desktop told ${expected.length} commands`);
+
+    const { WebSocketServer } = installed("ws");
+    const timer = new WebSocketServer({ host: "127.0.0.1", port: 0, path: "/livesplit" });
+    await new Promise((resolve) => timer.on("listening", resolve));
+    const received = [];
+    timer.on("connection", (socket) => socket.on("message", (data) => received.push(String(data))));
+    try {
+      await withBrowser(async (browser, base) => {
+        const port = timer.address().port;
+        const { page, errors } = await openPage(browser, `${base}?replay=replays/clear.txt&splits=${port}&unpaced=1`);
+        const code = await replayEnds(page);
+        check(code === 0 && errors.length === 0, `the page's run ended with ${code} ${errors.join(" ")}`);
+        // What the page sent is on its way: every command has come once as many as the desktop's have.
+        for (let waited = 0; received.length < expected.length && waited < 30_000; waited += 10)
+          await new Promise((resolve) => setTimeout(resolve, 10));
+        let first = -1;
+        for (let i = 0; i < Math.max(received.length, expected.length) && first < 0; ++i)
+          if (received[i] !== expected[i]) first = i;
+        if (check(first < 0, `the page's commands differ from the desktop's from the ${first + 1}th: ` +
+                             `${JSON.stringify(received[first])} against ${JSON.stringify(expected[first])} ` +
+                             `(${received.length} against ${expected.length})`))
+          console.log(`?splits=${port}: the desktop's ${expected.length} commands for clear.txt, one a message, in order`);
+        await page.close();
+
+        // The page's own server takes no WebSocket: the page says so once and plays on.
+        const nobody = new URL(base).port;
+        const lines = [];
+        const quiet = await browser.newPage();
+        quiet.on("console", (message) => lines.push(message.text()));
+        await quiet.goto(`${base}?replay=replays/title_and_start.txt&splits=${nobody}&unpaced=1`);
+        const quietCode = await replayEnds(quiet);
+        const said = lines.filter((line) => line.includes("split timer"));
+        check(quietCode === 0, `without a split timer the page's run ended with ${quietCode}`);
+        if (check(said.length === 1 && said[0].startsWith(
+                    `nupureo: no answer from the split timer's WebSocket server at 127.0.0.1:${nobody} (`) &&
+                    said[0].includes("Start WebSocket Server"),
+                  `without a split timer the page said ${JSON.stringify(said)}`))
+          console.log(`?splits=${nobody} with no server there: one line, "${said[0]}", and the game plays on`);
+        await quiet.close();
+      });
+    } finally {
+      timer.close();
+    }
   },
 
   async licences() {

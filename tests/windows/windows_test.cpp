@@ -489,10 +489,10 @@ TEST_F(WindowsBuild, ZipHoldsWhatAPlayerNeedsUnderOneFolder) {
 TEST_F(WindowsBuild, ExeNeedsOnlyWindowsOwnDllsAndCarriesItsManifest) {
   const ProcessResult dump = testing_support::runCommand({NUPUREO_MINGW_OBJDUMP, "-p", zip.exe()});
   ASSERT_EQ(dump.exitCode, 0) << dump.err;
-  // DLLs every Windows 10 has in System32.
-  const std::set<std::string> system = {"advapi32.dll", "gdi32.dll",  "imm32.dll",    "kernel32.dll",
-                                        "msvcrt.dll",   "ole32.dll",  "oleaut32.dll", "setupapi.dll",
-                                        "shell32.dll",  "user32.dll", "version.dll",  "winmm.dll"};
+  // DLLs every Windows 10 has in System32 (ws2_32.dll: the split timer's connection).
+  const std::set<std::string> system = {
+      "advapi32.dll", "gdi32.dll",   "imm32.dll",  "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
+      "setupapi.dll", "shell32.dll", "user32.dll", "version.dll",  "winmm.dll",  "ws2_32.dll"};
   std::set<std::string> imported;
   std::istringstream lines(dump.out);
   for (std::string line; std::getline(lines, line);) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/command_line/options.h"
+#include "app/settings/entries.h"
 #include "platform/pure/quote.h"
 #include "tests/support/replay.h"
 #include "tests/support/scoped.h"
@@ -86,6 +87,8 @@ TEST(Settings, AFileOfChoicesGivesThemAll) {
        "scale = \"auto\"\n"
        "fullscreen = true\n"
        "language = \"en\"\n"
+       "[timer]\n"
+       "split_server = \"stream-pc.local:16835\"\n"
        "[cursor]\n"
        "speed = 12\n"  // a whole number is a number
        "deadzone = 0.1\n"
@@ -111,6 +114,7 @@ TEST(Settings, AFileOfChoicesGivesThemAll) {
          s.scale = 0;
          s.fullscreen = true;
          s.language = texts::Language::English;
+         s.splitServer = platform::ServerAddress{"stream-pc.local", 16835};
          s.controls.cursor = {12, 0.1, 0.5, 1.0};
          s.controls[GameAction::Jump] = {{"K", "Up"}, {"b"}};
          s.controls[GameAction::Place].keys = {"left ctrl"};
@@ -122,13 +126,21 @@ TEST(Settings, AFileOfChoicesGivesThemAll) {
          s.controls[EditorAction::Grid].keys = {"Q", "Ctrl+G"};
          s.controls[EditorAction::TestPlay].keys = {};
        }},
-      {"scale as a number, windowed, Japanese",
-       "[display]\nscale = 8\nfullscreen = false\nlanguage = \"ja\"\n",
+      {"scale as a number, windowed, Japanese, a split timer's port alone as a number",
+       "[display]\nscale = 8\nfullscreen = false\nlanguage = \"ja\"\n[timer]\nsplit_server = 16834\n",
        {},
        [](Settings& s) {
          s.scale = 8;
          s.fullscreen = false;
          s.language = texts::Language::Japanese;
+         s.splitServer = platform::ServerAddress{};
+       }},
+      {"no split timer, as the default file says it", "[timer]\nsplit_server = \"\"\n", {}, nullptr},
+      {"a split timer at an IPv6 address",
+       "[timer]\nsplit_server = \"[::1]:16834\"\n",
+       {},
+       [](Settings& s) {
+         s.splitServer = platform::ServerAddress{"::1", 16834};
        }},
       {"dotted keys at the top",
        "keys.left = [\"J\"]\n",
@@ -151,7 +163,8 @@ TEST(Settings, EachBadEntryIsWarnedAtItsPlaceAndKeepsItsDefault) {
        {{1,
          2,
          {"[gamepad]",
-          "[display], [cursor], [keys], [buttons], [practice_keys], [practice_buttons] and [editor_keys]",
+          "[display], [timer], [cursor], [keys], [buttons], [practice_keys], [practice_buttons] and "
+          "[editor_keys]",
           "ignored"}}},
        [](Settings& s) { s.scale = 2; }},
       {"an entry outside any table",
@@ -159,11 +172,13 @@ TEST(Settings, EachBadEntryIsWarnedAtItsPlaceAndKeepsItsDefault) {
        {{1, 1, {"'scale'", "[display]"}}},
        [](Settings& s) { s.controls[GameAction::Left].keys = {"J"}; }},
       {"unknown entries",
-       "[display]\nscal = 2\n[keys]\njupm = [\"K\"]\n[practice_keys]\njump = [\"K\"]\n[cursor]\nspeeed = 1\n",
+       "[display]\nscal = 2\n[keys]\njupm = [\"K\"]\n[practice_keys]\njump = [\"K\"]\n[cursor]\nspeeed = 1\n"
+       "[timer]\nsplits = 16834\n",
        {{2, 1, {"[display]", "'scal'", "scale, fullscreen, language"}},
         {4, 1, {"[keys]", "'jupm'", "left, right, jump"}},
         {6, 1, {"[practice_keys]", "'jump'", "save_1"}},
-        {8, 1, {"[cursor]", "'speeed'", "speed, deadzone"}}},
+        {8, 1, {"[cursor]", "'speeed'", "speed, deadzone"}},
+        {10, 1, {"[timer]", "'splits'", "(its entries: split_server)"}}},
        nullptr},
       {"wrong types",
        "[display]\n"
@@ -179,7 +194,9 @@ TEST(Settings, EachBadEntryIsWarnedAtItsPlaceAndKeepsItsDefault) {
        "[buttons]\n"
        "jump = { a = 1 }\n"
        "[practice_keys]\n"
-       "pause = true\n",
+       "pause = true\n"
+       "[timer]\n"
+       "split_server = true\n",
        {{2, 9, {"[display] scale", "a number", "1 to 8"}},
         {3, 14, {"[display] fullscreen", "a whole number", "true or false"}},
         {4, 12, {"[display] language", "a list"}},
@@ -187,7 +204,8 @@ TEST(Settings, EachBadEntryIsWarnedAtItsPlaceAndKeepsItsDefault) {
         {8, 8, {"[keys] left", "a whole number", "list of key names", "[\"A\"]"}},
         {9, 15, {"[keys] right", "a whole number", "[\"D\"]"}},
         {12, 8, {"[buttons] jump", "a table", "button names"}},
-        {14, 9, {"[practice_keys] pause", "true or false", "[\"P\"]"}}},
+        {14, 9, {"[practice_keys] pause", "true or false", "[\"P\"]"}},
+        {16, 16, {"[timer] split_server", "true or false", "\"[HOST:]PORT\"", "keeps its default, \"\""}}},
        [](Settings& s) { s.controls[GameAction::Up].keys = {"U"}; }},
       {"out of range",
        "[display]\n"
@@ -197,13 +215,20 @@ TEST(Settings, EachBadEntryIsWarnedAtItsPlaceAndKeepsItsDefault) {
        "speed = 0\n"
        "deadzone = 0.95\n"
        "curve = nan\n"
-       "precision = 2\n",
+       "precision = 2\n"
+       "[timer]\n"
+       "split_server = 70000\n",
        {{2, 9, {"9", "1 to 8 or \"auto\"", "default, 1"}},
         {3, 12, {"'fr'", "\"ja\"", "\"en\""}},
         {5, 9, {"0", "from 0.5 to 100", "default, 9.0"}},
         {6, 12, {"0.95", "from 0 to 0.9", "default, 0.2"}},
         {7, 9, {"nan", "from 0.5 to 4"}},
-        {8, 13, {"2", "from 0.05 to 1", "default, 0.25"}}},
+        {8, 13, {"2", "from 0.05 to 1", "default, 0.25"}},
+        {10, 16, {"[timer] split_server is 70000", "as --split-server takes it"}}},
+       nullptr},
+      {"a split timer's address the wrong way round",
+       "[timer]\nsplit_server = \"16834:localhost\"\n",
+       {{2, 16, {"[timer] split_server is '16834:localhost'", "\"[HOST:]PORT\"", "\"\" for none"}}},
        nullptr},
       {"names SDL does not know",
        "[keys]\n"
@@ -531,14 +556,16 @@ TEST(Settings, TheDefaultFileReadsBackAsTheDefaults) {
   EXPECT_EQ(applied.scale, plain.scale);
   EXPECT_EQ(applied.fullscreen, plain.fullscreen);
   EXPECT_EQ(applied.language, plain.language);
+  EXPECT_EQ(applied.splitServer, plain.splitServer);
   // Every entry is there to edit, not left to its default unseen.
   const auto section = [&](const std::string& table) {
     const std::size_t start = text.find("\n[" + table + "]\n");
     EXPECT_NE(start, std::string::npos) << table;
     return text.substr(start, text.find("\n[", start + 1) - start);
   };
-  for (const char* entry : {"scale", "fullscreen", "language"})
-    EXPECT_NE(section("display").find(std::string("\n") + entry + " = "), std::string::npos) << entry;
+  for (const settings_file::OptionEntry& entry : settings_file::kOptionEntries)
+    EXPECT_NE(section(entry.table).find(std::string("\n") + entry.name + " = "), std::string::npos)
+        << entry.name;
   for (const char* entry : {"speed", "deadzone", "curve", "precision"})
     EXPECT_NE(section("cursor").find(std::string("\n") + entry + " = "), std::string::npos) << entry;
   for (std::size_t i = 0; i < platform::kGameActions; ++i) {
@@ -582,7 +609,9 @@ TEST(Settings, TheCommandLineAndTheEnvironmentWinOverTheFile) {
   file.scale = 3;
   file.fullscreen = true;
   file.language = texts::Language::English;
+  file.splitServer = platform::ServerAddress{"10.0.0.5", 16834};
   Settings silent;  // a file that chose none of them
+  using platform::ServerAddress;
   const struct {
     const char* label;
     std::vector<std::string> args;
@@ -591,35 +620,76 @@ TEST(Settings, TheCommandLineAndTheEnvironmentWinOverTheFile) {
     int scale;
     bool fullscreen;
     texts::Language language;
+    std::optional<ServerAddress> splitServer;
   } cases[] = {
-      {"the file alone", {}, nullptr, &file, 3, true, texts::Language::English},
-      {"the file, an empty variable", {}, "", &file, 3, true, texts::Language::English},
+      {"the file alone", {}, nullptr, &file, 3, true, texts::Language::English, *file.splitServer},
+      {"the file, an empty variable", {}, "", &file, 3, true, texts::Language::English, *file.splitServer},
       {"the command line",
-       {"--scale", "2", "--lang", "ja"},
+       {"--scale", "2", "--lang", "ja", "--split-server", "17000"},
        nullptr,
        &file,
        2,
        true,
-       texts::Language::Japanese},
-      {"--scale auto over the file", {"--scale", "auto"}, nullptr, &file, 0, true, texts::Language::English},
-      {"--scale 1 over the file", {"--scale", "1"}, nullptr, &file, 1, true, texts::Language::English},
-      {"the variable over the file", {}, "ja", &file, 3, true, texts::Language::Japanese},
-      {"a variable the game cannot follow is Japanese", {}, "fr", &file, 3, true, texts::Language::Japanese},
+       texts::Language::Japanese,
+       ServerAddress{"127.0.0.1", 17000}},
+      {"--split-server alone over the file's: LiveSplit's own port here",
+       {"--split-server"},
+       nullptr,
+       &file,
+       3,
+       true,
+       texts::Language::English,
+       ServerAddress{}},
+      {"--scale auto over the file",
+       {"--scale", "auto"},
+       nullptr,
+       &file,
+       0,
+       true,
+       texts::Language::English,
+       *file.splitServer},
+      {"--scale 1 over the file",
+       {"--scale", "1"},
+       nullptr,
+       &file,
+       1,
+       true,
+       texts::Language::English,
+       *file.splitServer},
+      {"the variable over the file", {}, "ja", &file, 3, true, texts::Language::Japanese, *file.splitServer},
+      {"a variable the game cannot follow is Japanese",
+       {},
+       "fr",
+       &file,
+       3,
+       true,
+       texts::Language::Japanese,
+       *file.splitServer},
       {"--lang over the variable and the file",
        {"--lang", "en"},
        "ja",
        &file,
        3,
        true,
-       texts::Language::English},
+       texts::Language::English,
+       *file.splitServer},
       {"--fullscreen with a file that says false",
        {"--fullscreen"},
        nullptr,
        &silent,
        1,
        true,
-       texts::Language::Japanese},
-      {"a file that chose nothing", {}, nullptr, &silent, 1, false, texts::Language::Japanese},
+       texts::Language::Japanese,
+       std::nullopt},
+      {"a file that chose nothing", {}, nullptr, &silent, 1, false, texts::Language::Japanese, std::nullopt},
+      {"a split timer on the command line only",
+       {"--split-server=[::1]:16834"},
+       nullptr,
+       &silent,
+       1,
+       false,
+       texts::Language::Japanese,
+       ServerAddress{"::1", 16834}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -627,6 +697,7 @@ TEST(Settings, TheCommandLineAndTheEnvironmentWinOverTheFile) {
     EXPECT_EQ(options.scale, c.scale);
     EXPECT_EQ(options.fullscreen, c.fullscreen);
     EXPECT_EQ(options.language, c.language);
+    EXPECT_EQ(options.splitServer, c.splitServer);
   }
   // A file's fullscreen = false cannot take back --fullscreen.
   Settings windowed;
