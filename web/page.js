@@ -488,6 +488,7 @@
   if (editing && notWithEditor.length > 0) {
     fail(`edit=1 opens the level editor, which takes no ${notWithEditor.map((name) => name + "=").join(", ")}: ` +
          "its test-play (F5) has the practice mode's tools. Leave those out of the address, or edit=1.");
+    return;
   }
   // The split timer's WebSocket: on this machine only, as the desktop's is
   // unless a host is named.
