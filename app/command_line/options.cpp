@@ -12,6 +12,7 @@
 
 #include "app/command_line/help_format.h"
 #include "app/command_line/help_keys.h"
+#include "app/run/version.h"
 #include "platform/pure/exit_codes.h"
 #include "platform/pure/quote.h"
 
@@ -235,7 +236,7 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
   // Last, as GNU programs list them.
   app.set_help_flag("-h,--help", "show this help and exit");
   app.set_version_flag("--version",
-                       std::string("nupureo ") + NUPUREO_VERSION +
+                       std::string("nupureo ") + build::kVersion +
                            "\nCopyright (c) 2026 the nupureo authors.\n"
                            "License: MIT <https://opensource.org/licenses/MIT>.",
                        "show the version and the licence and exit");
