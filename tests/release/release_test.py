@@ -120,7 +120,8 @@ class References(html.parser.HTMLParser):
 
 
 def downloads_case():
-    present = sorted(p.name for p in opts.dist.iterdir())
+    # dist/ of the source tree holds sources too: the downloads are the rest.
+    present = sorted(p.name for p in opts.dist.iterdir() if re.match(r"nupureo[-_]|SHA256SUMS$", p.name))
     check(present == sorted(downloads + ["SHA256SUMS"]),
           f"{opts.dist} holds {present}, not the downloads of {version} and SHA256SUMS")
     if failures:
@@ -234,7 +235,9 @@ def reproducible_case():
         shutil.copytree(other, kept)
         for old in sorted(kept.parent.iterdir(), key=lambda p: p.stat().st_mtime)[:-3]:
             shutil.rmtree(old, ignore_errors=True)
-    print(f"compared {len(downloads) + 1} files, byte for byte")
+    if not failures:
+        shutil.rmtree(opts.work / "built-elsewhere", ignore_errors=True)
+    print(f"compared {len(downloads) + 1} files")
     finish()
 
 
