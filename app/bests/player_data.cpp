@@ -172,11 +172,12 @@ void Store::load() {
   if (!problem.empty()) setAside(ghostPath_, problem, "there is no ghost until the next best run");
 }
 
-bool Store::write(const Bests& bests, const std::optional<RecordingId>& recording) {
+bool Store::write(const Bests& bests, const std::optional<RecordingId>& recording,
+                  const std::string& notKept) {
   std::string error;
   if (platform::writeWholeFile(bestsPath_, bestsText(bests, recording), error)) return true;
-  warn_((error.empty() ? quote::path(bestsPath_) + ": the game was stopped while writing it" : error) +
-        ": this run's result is not kept");
+  warn_((error.empty() ? quote::path(bestsPath_) + ": the game was stopped while writing it" : error) + ": " +
+        notKept);
   return false;
 }
 
@@ -187,8 +188,17 @@ Improved Store::offer(const Run& run, const std::string& recording) {
           " is not kept: " + problem);
     return {};
   }
+  return take({run, {segment(run, 0), segment(run, 1), segment(run, 2)}}, recording,
+              "this run's result is not kept");
+}
+
+Improved Store::merge(const Bests& theirs, const std::string& recording) {
+  return take(theirs, recording, "the bests taken in are not kept");
+}
+
+Improved Store::take(const Bests& theirs, const std::string& recording, const std::string& notKept) {
   const auto sayNotKept = [&] {
-    if (!saidNotKept_) warn_(notKept_ + ": this run's result is not kept");
+    if (!saidNotKept_) warn_(notKept_ + ": " + notKept);
     saidNotKept_ = true;
     return Improved{};
   };
@@ -203,11 +213,10 @@ Improved Store::offer(const Run& run, const std::string& recording) {
       saidNotKept_ = false;
       return sayNotKept();
     case FolderLock::Outcome::Busy:
-      warn_(quote::path(lockPath_) + kBusy + ": this run's result is not kept");
+      warn_(quote::path(lockPath_) + kBusy + ": " + notKept);
       return {};
     case FolderLock::Outcome::Stopped:
-      warn_("the game was asked to stop while waiting for " + quote::path(lockPath_) +
-            ": this run's result is not kept");
+      warn_("the game was asked to stop while waiting for " + quote::path(lockPath_) + ": " + notKept);
       return {};
     case FolderLock::Outcome::Taken:
       break;
@@ -221,13 +230,13 @@ Improved Store::offer(const Run& run, const std::string& recording) {
 
   Improved improved;
   Bests next = bests_;
-  if (!next.best || run.total < next.best->total) {
+  if (theirs.best && (!next.best || theirs.best->total < next.best->total)) {
     improved.total = true;
-    next.best = run;
+    next.best = theirs.best;
   }
   for (int i = 0; i < 3; ++i) {
-    const long time = segment(run, i);
-    if (!next.segments[i] || time < *next.segments[i]) {
+    const std::optional<long> time = theirs.segments[i];
+    if (time && (!next.segments[i] || *time < *next.segments[i])) {
       improved.segments[i] = true;
       next.segments[i] = time;
     }
@@ -242,7 +251,7 @@ Improved Store::offer(const Run& run, const std::string& recording) {
     if (kept.size() > kMostRecordingBytes)
       problem = "is larger than " + std::to_string(kMostRecordingBytes >> 20) + " MiB";
     else
-      problem = playOf(kept, run.total, play);
+      problem = playOf(kept, next.best->total, play);
     if (!problem.empty()) {
       // Never written to be put aside when next read.
       warn_("the recording of this best run " + problem + ": the best is kept without it");
@@ -252,7 +261,7 @@ Improved Store::offer(const Run& run, const std::string& recording) {
   }
   platform::removeLeftovers(bestsPath_);
   platform::removeLeftovers(ghostPath_);
-  if (!write(next, nextRecording)) return {};
+  if (!write(next, nextRecording, notKept)) return {};
   bests_ = next;
   recording_ = nextRecording;
   if (improved.total) {

@@ -157,6 +157,16 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
          "print the level in FILE (or a share code) as its share code, one line of URL-safe text that "
          "--level takes and the page's address carries after #level=, and exit")
       ->type_name("FILE");
+  app.add_option("--import", options.importData,
+                 "take the personal bests and best runs in FILE (made by --export or the page's \"save my "
+                 "data\") into the data folder, each level's only where they are better, and exit")
+      ->type_name("FILE");
+  app.add_option(
+         "--export", options.exportData,
+         "write the data folder's personal bests and best runs to FILE, one file that --import and the "
+         "page's \"load data\" take, and exit")
+      ->type_name("FILE")
+      ->excludes(app.get_option("--import"));
   app.add_option("--record", options.record, "write every pass's input to this file as an input script")
       ->type_name("FILE");
   app.add_flag("--headless", options.headless, "run without a window (needs --replay); nothing is paced")
@@ -248,6 +258,7 @@ int refuseEmptyNames(const CLI::App& app, const Options& options) {
   for (const auto& [name, value] :
        {std::pair{"--level", &options.level}, std::pair{"--replay", &options.replay},
         std::pair{"--verify", &options.verify}, std::pair{"--share-code", &options.shareCode},
+        std::pair{"--import", &options.importData}, std::pair{"--export", &options.exportData},
         std::pair{"--edit", &options.edit}, std::pair{"--record", &options.record},
         std::pair{"--trace", &options.trace}}) {
     if (app.count(name) > 0 && value->empty()) {

@@ -8,13 +8,15 @@
 #include "game/texts.h"
 
 struct Options {
-  std::string level;      // a level's file or share code to play instead of the original
-  std::string replay;     // input script to play instead of the keyboard and mouse
-  std::string verify;     // a recording to replay headless and judge: a clean clear of the level or not
-  std::string shareCode;  // a level's file to print as a share code, and exit
-  std::string edit;       // a level's file to edit (made when saved, from the original)
-  std::string record;     // where to write the input of every pass
-  std::string trace;      // JSON Lines trace, "-" for standard output
+  std::string level;       // a level's file or share code to play instead of the original
+  std::string replay;      // input script to play instead of the keyboard and mouse
+  std::string verify;      // a recording to replay headless and judge: a clean clear of the level or not
+  std::string shareCode;   // a level's file to print as a share code, and exit
+  std::string importData;  // a data file (--export's, the page's) to take into the data folder, and exit
+  std::string exportData;  // where to write the data folder's bests as one file, and exit
+  std::string edit;        // a level's file to edit (made when saved, from the original)
+  std::string record;      // where to write the input of every pass
+  std::string trace;       // JSON Lines trace, "-" for standard output
   bool traceDraws = false;
   bool headless = false;
   bool verbose = false;
