@@ -6,7 +6,8 @@ tests them.
 
 CASE is one of:
   downloads    each download is there under the version's name and holds what
-               it should: SHA256SUMS checks them all; the tarball is the
+               it should: SHA256SUMS checks them all; scripts/release refuses a
+               tree with a change unless told --dirty; the tarball is the
                source under one folder with its VERSION; the .deb is that
                version; the zips are dated and permitted alike, the Windows
                one under one folder, the web one with index.html at its root,
@@ -185,7 +186,19 @@ def downloads_case():
     check(fetched, "page.js downloads nothing by name (has it changed how it loads the game?)")
     for ref in fetched:
         check(ref in names, f"page.js downloads {ref!r}, which is not in the zip")
-    print(f"checked {len(downloads)} downloads of {version} and SHA256SUMS")
+    # scripts/release refuses uncommitted changes unless told --dirty: on a
+    # clone of the sources with one, before it builds anything.
+    clone = opts.work / "clone"
+    shutil.rmtree(clone, ignore_errors=True)
+    if check(run(["git", "clone", "-q", "--no-local", str(opts.source), str(clone)]).returncode == 0,
+             f"git clone {opts.source} failed"):
+        (clone / "NEWS.md").write_text((clone / "NEWS.md").read_text() + "\n")
+        refused = run([str(clone / "scripts/release"), "--out", str(opts.work / "refused")], cwd=clone)
+        check(refused.returncode == 1 and " M NEWS.md" in refused.stderr and "--dirty" in refused.stderr
+              and not (opts.work / "refused").exists(),
+              f"scripts/release with a change: exit {refused.returncode}, {refused.stderr[-2000:]}")
+        shutil.rmtree(clone, ignore_errors=True)
+    print(f"checked {len(downloads)} downloads of {version} and SHA256SUMS, and the refusal of a changed tree")
     finish()
 
 
