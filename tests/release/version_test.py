@@ -62,15 +62,13 @@ def expect(what, got, wanted):
 release = re.search(r"^project\(nupureo VERSION ([0-9.]+)", (opts.source / "CMakeLists.txt").read_text(), re.M)[1]
 r = re.escape(release)
 
-# The sources as one commit of a repository of their own.
+# What the version is worked out from (CMakeLists.txt's project(), the
+# script) and two files to change, as one commit of a repository of their
+# own: the sources need not be a checkout (an unpacked tarball is not).
 tree = opts.work / "git"
-tree.mkdir()
-files = run(["git", "ls-files", "-z"], opts.source).stdout.split("\0")
-for name in filter(None, files):
-    target = tree / name
-    target.parent.mkdir(parents=True, exist_ok=True)
-    if (opts.source / name).is_file():
-        shutil.copy2(opts.source / name, target)
+for name in ("CMakeLists.txt", "cmake/version.cmake", "NEWS.md", "README.md"):
+    (tree / name).parent.mkdir(parents=True, exist_ok=True)
+    shutil.copy2(opts.source / name, tree / name)
 git(tree, "init", "-q")
 git(tree, "add", "-A")
 git(tree, "commit", "-q", "-m", "the sources")
