@@ -270,7 +270,7 @@ def source_case():
     check(not (tree / ".git").exists(), "the tarball holds a .git")
     start = time.monotonic()
     # Nothing of the caller's: no git above it, no settings of the user's.
-    env = dict(os.environ, GIT_CEILING_DIRECTORIES=str(opts.work), GIT_DIR=str(opts.work / "no-git"))
+    env = dict(os.environ, GIT_CEILING_DIRECTORIES=str(opts.work))
     tested = run([str(tree / "scripts/test"), "--fast"], cwd=tree, env=env)
     took = time.monotonic() - start
     check(tested.returncode == 0, f"scripts/test --fast in the unpacked tarball failed ({tested.returncode}):\n"

@@ -32,7 +32,8 @@ opts.work.mkdir(parents=True)
 env = dict(os.environ, GIT_CONFIG_GLOBAL="/dev/null", GIT_CONFIG_NOSYSTEM="1", GIT_CEILING_DIRECTORIES=str(opts.work),
            GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@example.org", GIT_COMMITTER_NAME="t",
            GIT_COMMITTER_EMAIL="t@example.org")
-env.pop("SOURCE_DATE_EPOCH", None)
+for name in ("SOURCE_DATE_EPOCH", "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE"):
+    env.pop(name, None)
 
 
 def run(argv, cwd):
