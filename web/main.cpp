@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/bests/data_file.h"
 #include "app/bests/data_rules.h"
 #include "app/command_line/options.h"
 #include "app/levels/level_file.h"
@@ -182,6 +183,49 @@ extern "C" const char* nupureo_share_code(const char* path, const char* name) {
     if (said.empty()) std::cerr << "nupureo: " << error << "\n";
   } catch (const std::exception& e) {
     std::cerr << "nupureo: unexpected failure: " << e.what() << "\n";
+  }
+  return said.c_str();
+}
+
+// The page's "save my data": the player's data (/data) as one file's text,
+// as --export writes it (app/bests/data_file.h); "" when it cannot be had.
+extern "C" const char* nupureo_export() {
+  static std::string text;
+  text.clear();
+  try {
+    const auto say = [](const std::string& line) { std::cerr << "nupureo: " << line << "\n"; };
+    text = data_file::text(data_file::gather(player_data::dataFolder(), say));
+  } catch (const std::exception& e) {
+    std::cerr << "nupureo: unexpected failure: " << e.what() << "\n";
+  }
+  return text.c_str();
+}
+
+// The page's "load data…": the file at `path` (the player's `name`) taken
+// into /data as --import takes it in; what came of it, a line a level (the
+// problems too, each on standard error as well).
+extern "C" const char* nupureo_import(const char* path, const char* name) {
+  static std::string said;
+  said.clear();
+  const auto say = [](const std::string& line) {
+    std::cerr << "nupureo: " << line << "\n";
+    said += line + "\n";
+  };
+  try {
+    platform::FileBytes bytes;
+    std::string error;
+    std::vector<data_file::LevelData> levels;
+    if (!platform::readFileBytes(path, data_file::kMostBytes, bytes, error) ||
+        !(error = data_file::parse(std::string_view(bytes.data.get(), bytes.size), levels)).empty()) {
+      say(quote::path(name) + " " + error + "; nothing was taken in");
+      return said.c_str();
+    }
+    if (levels.empty()) say(quote::path(name) + " holds no personal best");
+    const std::vector<data_file::Taken> taken = data_file::takeIn(levels, player_data::dataFolder(), say);
+    for (std::size_t i = 0; i < taken.size(); ++i)
+      say("from " + quote::path(name) + ", " + data_file::describe(levels[i], taken[i]));
+  } catch (const std::exception& e) {
+    say(std::string("unexpected failure: ") + e.what());
   }
   return said.c_str();
 }

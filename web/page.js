@@ -395,6 +395,40 @@
     playLevelFile(picker.files[0]);
     picker.value = "";  // the same file picked again is read again
   });
+  // The player's data as one file (app/bests/data_file.h), as the desktop's
+  // --export writes and --import takes in: saved as a download, taken in
+  // from a file picked; the game says what came of it, and saves /data.
+  const dataSaid = document.getElementById("data-said");
+  document.getElementById("save-data").addEventListener("click", () => runtime.then(() => {
+    const text = Module.ccall("nupureo_export", "string", [], []);
+    if (text === "") {
+      dataSaid.textContent = "Your data could not be read (the browser's console says why).";
+      return;
+    }
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([text], { type: "application/json" }));
+    link.download = "nupureo-data.json";
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+    dataSaid.textContent = "Saved as nupureo-data.json: nupureo --import takes it in, and so does this page.";
+    fit();
+  }));
+  const dataPicker = document.getElementById("data-file");
+  document.getElementById("load-data").addEventListener("click", () => dataPicker.click());
+  dataPicker.addEventListener("change", () => {
+    const file = dataPicker.files[0];
+    dataPicker.value = "";
+    if (!file) return;
+    Promise.all([file.arrayBuffer(), runtime]).then(([bytes]) => {
+      const name = "data-" + String(++dropped);
+      Module.FS_createPath("/", "dropped", true, true);
+      Module.FS_createDataFile("/dropped", name, new Uint8Array(bytes), true, false, false);
+      const said = Module.ccall("nupureo_import", "string", ["string", "string"], ["/dropped/" + name, file.name]);
+      dataSaid.textContent = said.trim() + " (the ghost and the timer show it from the next visit)";
+      fit();
+    }).catch((error) => { dataSaid.textContent = `The file ${quotedName(file.name)} could not be read: ${error.message}.`; });
+  });
+
   // Files only; anything dropped is kept from the browser, which would
   // leave the game to show the file.
   const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes("Files");
@@ -1040,6 +1074,7 @@
     levelBytes = level && new Uint8Array(level);
     gameComing = true;
     document.getElementById("open-level").hidden = false;
+    document.getElementById("data-tools").hidden = false;
     fit();
     const code = document.createElement("script");
     code.src = "nupureo.js";

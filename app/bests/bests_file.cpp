@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/run/version.h"
 #include "platform/pure/fingerprint.h"
 
 namespace player_data {
@@ -133,7 +134,7 @@ std::string bestsText(const Bests& bests, const std::optional<RecordingId>& reco
   file.Key("format");
   file.Int64(kFormat);
   file.Key("game");
-  file.String(NUPUREO_VERSION);
+  file.String(build::kVersion);
   file.Key("recording");
   if (recording) {
     file.StartObject();

@@ -9,6 +9,7 @@
 
 #include "app/bests/folder_lock.h"
 #include "app/bests/player_data.h"
+#include "app/run/version.h"
 #include "platform/os/file_bytes.h"
 #include "platform/os/file_kind.h"
 #include "platform/os/files.h"
@@ -197,7 +198,7 @@ std::string historyText(const History& history) {
   std::string text = "{\n  \"attempts\": " + std::to_string(history.attempts) +
                      ",\n  \"finished\": " + std::to_string(history.finished) +
                      ",\n  \"format\": " + std::to_string(kHistoryFormat) +
-                     ",\n  \"game\": " + compact([](Writer& out) { out.String(NUPUREO_VERSION); }) +
+                     ",\n  \"game\": " + compact([](Writer& out) { out.String(build::kVersion); }) +
                      ",\n  \"runs\": [";
   for (std::size_t i = 0; i < history.runs.size(); ++i)
     text += std::string(i == 0 ? "\n" : ",\n") + "    " +

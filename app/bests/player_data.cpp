@@ -211,11 +211,12 @@ void Store::load() {
   if (!problem.empty()) setAside(ghostPath_, problem, "there is no ghost until the next best run");
 }
 
-bool Store::write(const Bests& bests, const std::optional<RecordingId>& recording) {
+bool Store::write(const Bests& bests, const std::optional<RecordingId>& recording,
+                  const std::string& notKept) {
   std::string error;
   if (platform::writeWholeFile(bestsPath_, bestsText(bests, recording), error)) return true;
-  warn_((error.empty() ? quote::path(bestsPath_) + ": the game was stopped while writing it" : error) +
-        ": this run's result is not kept");
+  warn_((error.empty() ? quote::path(bestsPath_) + ": the game was stopped while writing it" : error) + ": " +
+        notKept);
   return false;
 }
 
@@ -226,8 +227,17 @@ Improved Store::offer(const Run& run, const std::string& recording) {
           " is not kept: " + problem);
     return {};
   }
+  return take({run, {segment(run, 0), segment(run, 1), segment(run, 2)}}, recording,
+              "this run's result is not kept");
+}
+
+Improved Store::merge(const Bests& theirs, const std::string& recording) {
+  return take(theirs, recording, "the bests taken in are not kept");
+}
+
+Improved Store::take(const Bests& theirs, const std::string& recording, const std::string& notKept) {
   const auto sayNotKept = [&] {
-    if (!saidNotKept_) warn_(notKept_ + ": this run's result is not kept");
+    if (!saidNotKept_) warn_(notKept_ + ": " + notKept);
     saidNotKept_ = true;
     return Improved{};
   };
@@ -243,11 +253,10 @@ Improved Store::offer(const Run& run, const std::string& recording) {
       saidNotKept_ = false;
       return sayNotKept();
     case FolderLock::Outcome::Busy:
-      warn_(quote::path(lockPath_) + kBusy + ": this run's result is not kept");
+      warn_(quote::path(lockPath_) + kBusy + ": " + notKept);
       return {};
     case FolderLock::Outcome::Stopped:
-      warn_("the game was asked to stop while waiting for " + quote::path(lockPath_) +
-            ": this run's result is not kept");
+      warn_("the game was asked to stop while waiting for " + quote::path(lockPath_) + ": " + notKept);
       return {};
     case FolderLock::Outcome::Taken:
       break;
@@ -260,7 +269,7 @@ Improved Store::offer(const Run& run, const std::string& recording) {
   }
 
   Bests next = bests_;
-  const Improved improved = improve(next, bestsOf(run));
+  const Improved improved = improve(next, theirs);
   if (!improved.any()) return improved;
 
   std::optional<RecordingId> nextRecording = recording_;
@@ -271,7 +280,7 @@ Improved Store::offer(const Run& run, const std::string& recording) {
     if (kept.size() > kMostRecordingBytes)
       problem = "is larger than " + std::to_string(kMostRecordingBytes >> 20) + " MiB";
     else
-      problem = playOf(kept, run.total, play);
+      problem = playOf(kept, next.best->total, play);
     if (!problem.empty()) {
       // Never written to be put aside when next read.
       warn_("the recording of this best run " + problem + ": the best is kept without it");
@@ -281,7 +290,7 @@ Improved Store::offer(const Run& run, const std::string& recording) {
   }
   platform::removeLeftovers(bestsPath_);
   platform::removeLeftovers(ghostPath_);
-  if (!write(next, nextRecording)) return {};
+  if (!write(next, nextRecording, notKept)) return {};
   bests_ = next;
   recording_ = nextRecording;
   if (improved.total) {

@@ -119,6 +119,12 @@ class Store {
   // the old recording aside when next read. Returns what improved: all false
   // when nothing was better, or nothing could be kept.
   Improved offer(const Run& run, const std::string& recording);
+  // Takes in bests kept elsewhere for the same level (another machine's, a
+  // data file's), as offer() takes a run: under the lock, a better best run
+  // replaces the best and its recording, each better segment that segment;
+  // what is better here stays. `theirs` keeps the invariants of Bests and
+  // `recording` is its best run's ("" when it has none).
+  Improved merge(const Bests& theirs, const std::string& recording);
 
   // Reads the files again under the lock, as offer() does: another writer
   // may have kept a better best since (in the page, another tab). When the
@@ -131,6 +137,8 @@ class Store {
   // Takes the lock and reads the files; a lock held elsewhere too long is
   // said, the bests "not read " + `notReadWhen`.
   void readUnderLock(const char* notReadWhen);
+  // offer() and merge(): `notKept` says what is lost when the files cannot be had.
+  Improved take(const Bests& theirs, const std::string& recording, const std::string& notKept);
   // Under the lock: reads the files, putting aside what is damaged.
   void load();
   bool setAside(const std::string& path, const std::string& cause, const char* after);
@@ -138,8 +146,8 @@ class Store {
   // The platform keeps nothing of the folder (said there): true, and the
   // store keeps nothing and holds no bests.
   bool notKeptByPlatform();
-  // Writes bests.json; false, said, when that fails.
-  bool write(const Bests& bests, const std::optional<RecordingId>& recording);
+  // Writes bests.json; false, said (with `notKept`), when that fails.
+  bool write(const Bests& bests, const std::optional<RecordingId>& recording, const std::string& notKept);
 
   std::string folder_;
   std::string bestsPath_, ghostPath_, lockPath_;

@@ -15,6 +15,7 @@
 #include "app/command_line/help_format.h"
 #include "app/command_line/help_keys.h"
 #include "app/outputs/clip_encoder.h"
+#include "app/run/version.h"
 #include "platform/pure/exit_codes.h"
 #include "platform/pure/quote.h"
 
@@ -187,6 +188,16 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
       ->type_name("FILE.lss")
       ->excludes(app.get_option("--replay"))
       ->excludes(app.get_option("--verify"));
+  app.add_option("--import", options.importData,
+                 "take the personal bests and best runs in FILE (made by --export or the page's \"save my "
+                 "data\") into the data folder, each level's only where they are better, and exit")
+      ->type_name("FILE");
+  app.add_option(
+         "--export", options.exportData,
+         "write the data folder's personal bests and best runs to FILE, one file that --import and the "
+         "page's \"load data\" take, and exit")
+      ->type_name("FILE")
+      ->excludes(app.get_option("--import"));
   app.add_option("--record", options.record, "write every pass's input to this file as an input script")
       ->type_name("FILE");
   app.add_flag("--headless", options.headless, "run without a window (needs --replay); nothing is paced")
@@ -305,7 +316,7 @@ void declareOptions(CLI::App& app, Options& options, OptionText& text) {
   // Last, as GNU programs list them.
   app.set_help_flag("-h,--help", "show this help and exit");
   app.set_version_flag("--version",
-                       std::string("nupureo ") + NUPUREO_VERSION +
+                       std::string("nupureo ") + build::kVersion +
                            "\nCopyright (c) 2026 the nupureo authors.\n"
                            "License: MIT <https://opensource.org/licenses/MIT>.",
                        "show the version and the licence and exit");
@@ -317,7 +328,8 @@ int refuseEmptyNames(const CLI::App& app, const Options& options) {
   for (const auto& [name, value] :
        {std::pair{"--level", &options.level}, std::pair{"--replay", &options.replay},
         std::pair{"--verify", &options.verify}, std::pair{"--share-code", &options.shareCode},
-        std::pair{"--export-splits", &options.exportSplits}, std::pair{"--edit", &options.edit},
+        std::pair{"--export-splits", &options.exportSplits}, std::pair{"--import", &options.importData},
+        std::pair{"--export", &options.exportData}, std::pair{"--edit", &options.edit},
         std::pair{"--record", &options.record}, std::pair{"--trace", &options.trace}}) {
     if (app.count(name) > 0 && value->empty()) {
       std::cerr << "nupureo: " << name << " needs a file name, not an empty one\n";

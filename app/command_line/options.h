@@ -15,6 +15,8 @@ struct Options {
   std::string verify;        // a recording to replay headless and judge: a clean clear of the level or not
   std::string shareCode;     // a level's file to print as a share code, and exit
   std::string exportSplits;  // where to write the level's bests as a LiveSplit splits file, and exit
+  std::string importData;    // a data file (--export's, the page's) to take into the data folder, and exit
+  std::string exportData;    // where to write the data folder's bests as one file, and exit
   std::string edit;          // a level's file to edit (made when saved, from the original)
   std::string record;        // where to write the input of every pass
   std::string trace;         // JSON Lines trace, "-" for standard output

@@ -8,6 +8,7 @@
 
 #include "app/bests/player_data.h"
 #include "app/practice/record_json.h"
+#include "app/run/version.h"
 #include "app/scripts/recorder.h"
 #include "app/scripts/script.h"
 #include "platform/os/file_bytes.h"
@@ -126,7 +127,7 @@ std::string textOf(const Slots& slots, const std::string& levelDigest) {
     }
     out.StartObject();
     out.Key("game");
-    out.String(NUPUREO_VERSION);
+    out.String(build::kVersion);
     out.Key("level");
     out.String(levelDigest.c_str());
     out.Key("state");
@@ -179,10 +180,10 @@ bool read(std::string_view text, const std::string& levelDigest, Slots& slots, s
       return false;
     }
     // Another game plays the same state otherwise, another level is another game.
-    if (std::string(game->GetString()) != NUPUREO_VERSION || std::string(level->GetString()) != levelDigest) {
+    if (std::string(game->GetString()) != build::kVersion || std::string(level->GetString()) != levelDigest) {
       refused.push_back("slot " + std::to_string(i + 1) + " was saved by nupureo " + game->GetString() +
                         (std::string(level->GetString()) != levelDigest ? " on another level" : "") +
-                        ": not loaded (this is nupureo " NUPUREO_VERSION ")");
+                        ": not loaded (this is nupureo " + build::kVersion + ")");
       continue;
     }
     Snapshot snapshot;

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/run/version.h"
 #include "app/scripts/script.h"
 
 namespace script {
 
 std::string headerLine(const PracticeCounts& counts, const std::string& level) {
   std::string line =
-      "# nupureo input script, format " + std::to_string(kFormat) + "; nupureo " NUPUREO_VERSION "; ";
+      "# nupureo input script, format " + std::to_string(kFormat) + "; nupureo " + build::kVersion + "; ";
   if (!level.empty()) line += "level " + level + "; ";
   for (const PracticeCountField& field : kPracticeCountFields) {
     // At most ten digits, so the line never outgrows the place it is

@@ -1,5 +1,5 @@
 // The documentation's links lead somewhere: every relative link and image in
-// README.md, ARCHITECTURE.md and docs/*.md names a file or folder of the
+// README.md, ARCHITECTURE.md, NEWS.md and docs/*.md names a file or folder of the
 // source tree, and a link to a heading of a Markdown page (page.md#heading)
 // names a heading that page has, spelled as GitHub makes its anchors.
 
@@ -31,6 +31,7 @@ std::string slurp(const fs::path& path) {
 std::vector<fs::path> pages(const fs::path& root) {
   std::vector<fs::path> out = {root / "README.md"};
   if (fs::exists(root / "ARCHITECTURE.md")) out.push_back(root / "ARCHITECTURE.md");
+  if (fs::exists(root / "NEWS.md")) out.push_back(root / "NEWS.md");
   std::vector<fs::path> docs;
   for (const auto& entry : fs::directory_iterator(root / "docs"))
     if (entry.path().extension() == ".md") docs.push_back(entry.path());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "app/settings/entries.h"
 #include "game/texts.h"
 #include "platform/pure/text_wrap.h"
+#include "tests/support/files.h"
 #include "tests/support/replay.h"
 #include "tests/support/subprocess.h"
 
@@ -112,12 +114,20 @@ TEST(CommandLine, HelpAndVersionTellTheTruth) {
                                "man 6 nupureo"})
       EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  // The version the build worked out, in one of its forms: a release, or a
+  // commit after one (with or without uncommitted changes).
+  const std::string built = testing_support::fileText(NUPUREO_VERSION_FILE);
+  const std::string number = built.substr(0, built.find('\n'));
+  EXPECT_TRUE(
+      std::regex_match(number, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+(-[0-9]+-g[0-9a-f]{7,})?(-dirty)?")))
+      << number;
   const auto version = runGame({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_TRUE(
-      std::regex_match(version.out, std::regex("nupureo [0-9]+\\.[0-9]+\\.[0-9]+\n"
-                                               "Copyright \\(c\\) [0-9]{4} the nupureo authors\\.\n"
-                                               "License: MIT <https://opensource.org/licenses/MIT>\\.\n")))
+  const std::string first = "nupureo " + number + "\n";
+  EXPECT_EQ(version.out.substr(0, first.size()), first);
+  EXPECT_TRUE(std::regex_match(version.out.substr(std::min(first.size(), version.out.size())),
+                               std::regex("Copyright \\(c\\) [0-9]{4} the nupureo authors\\.\n"
+                                          "License: MIT <https://opensource.org/licenses/MIT>\\.\n")))
       << version.out;
 }
 

@@ -52,11 +52,10 @@ std::string linuxSpelling(std::string text) {
   return text;
 }
 
+// The version the build worked out, which names the zip and its folder.
 std::string version() {
-  const std::string cmake = slurp(std::string(NUPUREO_SOURCE_DIR) + "/CMakeLists.txt");
-  const std::string key = "project(nupureo VERSION ";
-  const std::size_t at = cmake.find(key) + key.size();
-  return cmake.substr(at, cmake.find(' ', at) - at);
+  const std::string text = slurp(NUPUREO_VERSION_FILE);
+  return text.substr(0, text.find('\n'));
 }
 
 // The zip unpacked into a folder of this test's own, as a player unpacks it.
@@ -511,10 +510,17 @@ TEST_F(WindowsBuild, ExeNeedsOnlyWindowsOwnDllsAndCarriesItsManifest) {
        {"<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8<",
         "PerMonitorV2"})
     EXPECT_NE(exe.find(setting), std::string::npos) << "the manifest lacks " << setting;
-  // The version resource's strings are UTF-16.
-  std::string productVersion;
-  for (const char c : std::string("ProductVersion")) productVersion += {c, '\0'};
-  EXPECT_NE(exe.find(productVersion), std::string::npos) << "no version resource";
+  // The version resource's strings are UTF-16, each value after its key.
+  const auto utf16 = [](const std::string& text) {
+    std::string wide;
+    for (const char c : text) wide += {c, '\0'};
+    return wide;
+  };
+  for (const char* key : {"FileVersion", "ProductVersion"}) {
+    const std::size_t at = exe.find(utf16(key));
+    ASSERT_NE(at, std::string::npos) << "no " << key << " in the version resource";
+    EXPECT_NE(exe.find(utf16(version()), at), std::string::npos) << key << " is not " << version();
+  }
 }
 
 // The window under Wine on an X server, driven as a person drives it.
