@@ -162,8 +162,10 @@ def downloads_case():
     names = zip_dated_alike(web)
     check(len(names) < 1000, f"{web.name} holds {len(names)} files; game sites take fewer than 1000")
     for wanted in ("index.html", "page.js", "nupureo.js", "nupureo.wasm", "nupureo.data", "nupureo-gothic.ttf",
-                   "IPA_Font_License.txt", "THIRD-PARTY-LICENSES.txt", "LICENSE.txt", "README.txt"):
-        check(wanted in names, f"{web.name} has no {wanted} at its root")
+                   "IPA_Font_License.txt", "THIRD-PARTY-LICENSES.txt", "LICENSE.txt", "README.txt", "clip.js",
+                   # The clip maker, which "save a clip" fetches.
+                   "clip/worker.js", "clip/nupureo-clip.js", "clip/nupureo-clip.wasm", "clip/nupureo-clip.data"):
+        check(wanted in names, f"{web.name} has no {wanted}")
     with zipfile.ZipFile(web) as archive:
         page = archive.read("index.html").decode()
         script = archive.read("page.js").decode()
