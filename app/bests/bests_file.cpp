@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/bests/json_file.h"
 #include "app/run/version.h"
 #include "platform/pure/fingerprint.h"
 
@@ -13,7 +14,8 @@ namespace player_data {
 
 namespace {
 
-using Json = rapidjson::Value;
+using json_file::Json;
+using json_file::member;
 
 // A count of passes from the file: a whole number from `least` to kMostPasses.
 bool readCount(const Json& value, long least, long& count) {
@@ -23,12 +25,6 @@ bool readCount(const Json& value, long least, long& count) {
   if (n < least || n > kMostPasses) return false;
   count = static_cast<long>(n);
   return true;
-}
-
-// The member of an object, or nullptr.
-const Json* member(const Json& object, const char* name) {
-  const auto at = object.FindMember(name);
-  return at == object.MemberEnd() ? nullptr : &at->value;
 }
 
 }  // namespace
@@ -43,24 +39,12 @@ std::string runProblem(const Run& run) {
 }
 
 std::string parseBests(std::string_view text, BestsFile& out) {
-  if (text.empty()) return "is empty";
-  // Parsed without recursion, and freed with its pool at once (a value freed
-  // one by one would recurse as deep as it nests): a file of a million '['
-  // is damaged, not a crash.
-  static_assert(!rapidjson::Document::AllocatorType::kNeedFree);
   rapidjson::Document file;
-  if (file.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size()).HasParseError())
-    return "is not JSON";
-  if (!file.IsObject()) return "is damaged (not a JSON object)";
-  const Json* format = member(file, "format");
-  if (format == nullptr || !format->IsInt64() || format->GetInt64() < 1)
-    return "is damaged (no format number)";
-  if (format->GetInt64() > kFormat) {
-    out.newerFormat = format->GetInt64();
-    return {};
+  std::optional<std::int64_t> newer;
+  if (std::string problem = json_file::open(text, kFormat, file, newer); !problem.empty() || newer) {
+    out.newerFormat = newer;
+    return problem;
   }
-  const Json* game = member(file, "game");
-  if (game == nullptr || !game->IsString()) return "is damaged (no game version)";
 
   const Json* best = member(file, "best");
   if (best == nullptr || !(best->IsNull() || best->IsObject())) return "is damaged (no best run)";

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/bests/folder_lock.h"
+#include "app/bests/json_file.h"
 #include "app/bests/player_data.h"
 #include "app/run/version.h"
 #include "platform/os/file_bytes.h"
@@ -21,18 +22,14 @@ namespace player_data {
 
 namespace {
 
-using Json = rapidjson::Value;
+using json_file::Json;
+using json_file::member;
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // kMostRuns runs of about a hundred bytes each, and room to spare.
 constexpr std::size_t kMostHistoryBytes = 8 << 20;
 constexpr std::size_t kMostDateBytes = 64;
 constexpr const char* kAfterDamage = "the run history starts afresh";
-
-const Json* member(const Json& object, const char* name) {
-  const auto at = object.FindMember(name);
-  return at == object.MemberEnd() ? nullptr : &at->value;
-}
 
 // A whole number from 0 to kMostPasses, or none.
 std::optional<long> countOf(const Json* value) {
@@ -126,22 +123,9 @@ std::string attemptProblem(const Attempt& attempt) {
 }
 
 std::string parseHistory(std::string_view text, History& out, std::optional<std::int64_t>& newer) {
-  if (text.empty()) return "is empty";
-  // Without recursion, freed with its pool at once: deep nesting is damage, not a crash.
-  static_assert(!rapidjson::Document::AllocatorType::kNeedFree);
   rapidjson::Document file;
-  if (file.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size()).HasParseError())
-    return "is not JSON";
-  if (!file.IsObject()) return "is damaged (not a JSON object)";
-  const Json* format = member(file, "format");
-  if (format == nullptr || !format->IsInt64() || format->GetInt64() < 1)
-    return "is damaged (no format number)";
-  if (format->GetInt64() > kHistoryFormat) {
-    newer = format->GetInt64();
-    return {};
-  }
-  const Json* game = member(file, "game");
-  if (game == nullptr || !game->IsString()) return "is damaged (no game version)";
+  if (std::string problem = json_file::open(text, kHistoryFormat, file, newer); !problem.empty() || newer)
+    return problem;
   History history;
   const std::optional<long> attempts = countOf(member(file, "attempts"));
   const std::optional<long> finished = countOf(member(file, "finished"));
